@@ -1,8 +1,6 @@
 // The program: every argument is a document to open; the start-up does the rest.
 #include <glib.h>
-#include <gtkmm/dialog.h>
 #include <gtkmm/main.h>
-#include <gtkmm/window.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,7 +17,6 @@
 #include "foundation/StartDocumentPrefetch.h"
 #include "platform/HeapReserve.h"
 #include "platform/MainLoop.h"
-#include "platform/gui/GtkForms.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWApps.h"
 #include "shell/QuitSignals.h"
@@ -97,20 +94,7 @@ int main(int argc, char** argv) {
   // does, and in time for the window's first icons.
   const iw::TImageLoadersWarmUp ImageLoaders;
   // A logout or a service manager ends the program as a quit does: no edit is lost.
-  iw::InstallQuitSignals([] {
-    bool Found = false;
-    for (Gtk::Window* Window : Gtk::Window::list_toplevels()) {
-      if (auto* Dialog = dynamic_cast<Gtk::Dialog*>(Window); Dialog && Dialog->get_visible() && Dialog->get_modal()) {
-        Dialog->response(Gtk::RESPONSE_DELETE_EVENT);
-        Found = true;
-      } else if (iw::TForm* Form = iw::HostedForm(*Window); Form && Form->IsModal()) {
-        // The program's own dialogs (the template chooser) run in a window of their form.
-        Form->Close();
-        Found = true;
-      }
-    }
-    return Found;
-  });
+  iw::InstallQuitSignals(iw::AnswerModalDialogsAsClosed);
   if (const char* Measure = std::getenv(ExitAfterFirstPaintVariable); Measure && *Measure) ExitAfterFirstPaint();
   return Startup.Run(Params, std::move(Prefetch));
 }

@@ -218,6 +218,9 @@ void TStorageMindMapEditor::OpenDocument(TMindMapProvider* Provider, const std::
     }
     CancelInteraction();
     if (FStorage) {
+      // Text typed into a dialog that is still open (a second start handed another document over)
+      // goes into the map before it is written: leaving the document ends the dialog as Cancel.
+      M.StoreUnstoredEdits();
       // A document whose changes cannot be saved stays open: switching would delete its work
       // folder and the changes with it. The error reaches the handler below.
       DoCommit();

@@ -3,10 +3,14 @@
 
 #include <glib-unix.h>
 
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <functional>
+#include <vector>
 
+#include "editor/IWMindMapViewer.h"
+#include "model/document/IWMindMaps.h"
 #include "platform/Notices.h"
 #include "platform/QuitRequests.h"
 #include "shell/IWApps.h"
@@ -27,10 +31,26 @@ bool Closing = false;
 // not keep the windows from closing for longer than a second.
 int DialogTurns = 0;
 
+// Text typed into a dialog of a map that is still open (the note dialog) goes into that map as
+// the dialog's OK would store it: the dialog is about to be answered as if closed, and the closing
+// windows then save the map as they save every other change.
+void StoreOpenDialogEdits() {
+  const std::vector<TMindMapViewer*> Viewers = EditorInstances();
+  for (TMindMapViewer* Viewer : Viewers) {
+    if (std::ranges::find(EditorInstances(), Viewer) == EditorInstances().end()) continue;
+    try {
+      Viewer->MindMap().StoreUnstoredEdits();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+}
+
 // Runs on the main loop until the quit is done: while a modal dialog that was open before the
 // signal runs its own loop (a message box), the windows cannot close; it is answered as if closed
 // and the windows close on a later turn, once its caller has gone on.
 gboolean QuitStep(gpointer) {
+  StoreOpenDialogEdits();
   if (DialogTurns++ < 20 && ModalDialogCloser() && ModalDialogCloser()()) return G_SOURCE_CONTINUE;
   try {
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();

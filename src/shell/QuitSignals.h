@@ -11,7 +11,8 @@ namespace iw {
 // open dialog (a first-run question), after which the start-up ends, or without one the program at
 // once, as it would without this: nothing is open that could be lost.
 // CloseModalDialogs answers every open modal dialog as if the user had closed it and tells whether
-// there was one; the windows close once none is open any more. The signal is recorded
+// there was one; the windows close once none is open any more. Text typed into a dialog of an open
+// map (the note dialog) is stored into the map first, as the dialog's OK would store it. The signal is recorded
 // (QuitSignalled, platform/MainLoop.h), so that the start-up opens no further dialog or window.
 void InstallQuitSignals(std::function<bool()> CloseModalDialogs);
 

@@ -255,15 +255,7 @@ TEST(FormerStoreExport, AQuitSignalBeforeTheWizardIsDoneLeavesTheExportForTheNex
       fs::create_directories(Export);
       // The signals reach the start-up as the program installs them: an open modal dialog is
       // answered as closed.
-      iw::InstallQuitSignals([] {
-        bool Found = false;
-        for (Gtk::Window* W : Gtk::Window::list_toplevels())
-          if (auto* D = dynamic_cast<Gtk::Dialog*>(W); D && D->get_visible() && D->get_modal()) {
-            D->response(Gtk::RESPONSE_DELETE_EVENT);
-            Found = true;
-          }
-        return Found;
-      });
+      iw::InstallQuitSignals(iw::AnswerModalDialogsAsClosed);
 
       bool Signalled = false;
       const auto Quit = [&] {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <gtkmm/dialog.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ProgramHooksKit.h"
@@ -32,6 +35,7 @@
 #include "platform/gui/GtkPlatform.h"
 #include "shell/IWStartup.h"
 #include "shell/PrevInst.h"
+#include "shell/QuitSignals.h"
 #include "shell/gui/DocumentsExplorerFrm.h"
 #include "shell/gui/ExternalExplorerFrm.h"
 #include "shell/gui/IW2Apps.h"
@@ -481,11 +485,20 @@ TEST_F(SingleWindowApp, NewMindMapInAnExplorersFolderWritesTheOpenDocumentThenMa
   EXPECT_TRUE(Done);
 }
 
+// The map file at Path as the next start reads it.
+std::unique_ptr<TMindMap> ReadMapFile(const std::string& Path) {
+  auto Map = std::make_unique<TMindMap>();
+  Map->LoadFromText(ReadDocumentFileXml(Path), Path, TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+  return Map;
+}
+
 // The note dialog of a topic is open when the document goes: first it reloads after a change on
 // disk, then a second start hands over another document, which takes the window's one editor.
-// Each time the dialog ends as Cancel before the topic goes, and what was typed into it is written
-// nowhere (nor, under AddressSanitizer, through the freed topic). The text typed into the dialog
-// is a local change: the reload comes only once the user chose it over keeping that text.
+// Each time the dialog ends as Cancel before the topic goes (nothing is written, under
+// AddressSanitizer, through the freed topic). The text typed into the dialog is a local change:
+// the reload comes only once the user chose it over keeping that text, and that text goes with the
+// reload. The program leaving the document for another one is no such choice: the text goes into
+// the map as the dialog's OK would store it, and is written with the map before it is left.
 TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsReplaced) {
   StoreSettings(true);
   const std::string Trip = Maps + "/Trip.iwdx", Plan = Maps + "/Project Plan.iwdx";
@@ -494,6 +507,7 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
   // The second start is a process of its own, ended before its leak check matters.
   iwtest::TScopedEnv Leaks("ASAN_OPTIONS", "detect_leaks=0");
   bool Done = false;
+  std::string OutsideTheme;
   EXPECT_EQ(RunProgram([&] {
               auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
               ASSERT_NE(App, nullptr);
@@ -544,6 +558,7 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
                     [&] { return Map.IsLoaded() && Map.GetMainCentralThemeText() != TripTheme; });
                 EXPECT_TRUE(Question.Acted()) << "the typed note is a local change";
               }
+              OutsideTheme = Map.GetMainCentralThemeText();
               EditNoteWhile(
                   "replaced by a second start",
                   [&] {
@@ -557,9 +572,87 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
             }),
             0);
   EXPECT_TRUE(Done);
-  // Nothing was written: the changed file is as the other program left it, the second as it was.
-  EXPECT_EQ(iwtest::ReadFile(Trip), Outside);
+  // The changed file holds the version the other program wrote with the note typed before the
+  // second start; the second document is as it was.
+  const std::unique_ptr<TMindMap> Left = ReadMapFile(Trip);
+  ASSERT_NE(Left->GetMainCentralTheme(), nullptr);
+  EXPECT_EQ(Left->GetMainCentralThemeText(), OutsideTheme);
+  const std::string Note = Left->GetMainCentralTheme()->GetNote();
+  EXPECT_NE(Note.find("ampersands"), std::string::npos) << Note;
+  EXPECT_NE(Note.find("xyz"), std::string::npos) << Note;
   EXPECT_EQ(iwtest::ReadFile(Plan), PlanBytes);
+}
+
+// Runs Body in a process of its own, whose exit code tells the test whether Body failed: what it
+// changes for the whole process (a quit signal taken for good) ends with it. Body's failures are
+// shown through the process's standard error.
+void RunInProcessOfItsOwn(const std::function<void()>& Body, const std::string& Home) {
+  const auto Run = [&] {
+    Body();
+    const testing::TestResult& Result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int I = 0; I < Result.total_part_count(); ++I)
+      if (const testing::TestPartResult& Part = Result.GetTestPartResult(I); Part.failed())
+        std::fprintf(stderr, "%s:%d: %s\n", Part.file_name() ? Part.file_name() : "?", Part.line_number(),
+                     Part.message());
+    std::error_code Error;
+    fs::remove_all(Home, Error);
+    std::_Exit(Result.Failed() ? 1 : 0);
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Run(), testing::ExitedWithCode(0), "");
+}
+
+// A quit signal (a logout, a service manager) comes while the note dialog of a topic is open: the
+// dialog ends as if closed, but what was typed into it goes into the map first, as its OK would
+// store it, and the closing window writes it with the map.
+TEST_F(SingleWindowApp, TextTypedIntoAnOpenNoteDialogIsWrittenWhenTheProgramIsToldToEnd) {
+  StoreSettings(true);
+  const std::string Trip = Maps + "/Trip.iwdx";
+  RunInProcessOfItsOwn(
+      [&] {
+        // The signals reach the program as its start installs them: an open modal dialog is
+        // answered as closed.
+        InstallQuitSignals(AnswerModalDialogsAsClosed);
+        bool Done = false;
+        EXPECT_EQ(RunProgram([&] {
+                    auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+                    ASSERT_NE(App, nullptr);
+                    ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
+                    TMindMap& Map = App->MainForm()->EditorForm().Editor().MindMap();
+                    const int Steps = Map.GetUndoCount();
+                    bool Typed = false;
+                    sigc::connection Driver = Glib::signal_timeout().connect(
+                        [&] {
+                          TNoteEditorForm* Dialog = nullptr;
+                          for (Gtk::Window* W : Gtk::Window::list_toplevels())
+                            if (auto* D = dynamic_cast<TNoteEditorForm*>(W); D && D->get_mapped()) Dialog = D;
+                          if (!Dialog) return true;
+                          Typed = iwtest::ShowAndFocus(*Dialog) && iwtest::PressKeys({"x", "y", "z"}) &&
+                                  Dialog->DocMemo().Modified();
+                          std::raise(SIGTERM);
+                          return false;
+                        },
+                        50);
+                    // As a click on the outline's note icon opens it; the signal ends it.
+                    App->MainForm()->EditorForm().Inspector().OutlinerPanel().OnEditNote(Map.GetMainCentralTheme(),
+                                                                                         false);
+                    Driver.disconnect();
+                    EXPECT_TRUE(Typed);
+                    ASSERT_NE(Map.GetMainCentralTheme(), nullptr);
+                    EXPECT_NE(Map.GetMainCentralTheme()->GetNote().find("xyz"), std::string::npos);
+                    EXPECT_EQ(Map.GetUndoCount(), Steps + 1);
+                    EXPECT_EQ(Map.GetUndoCaption(), "Edit Note");
+                    EXPECT_TRUE(Map.IsModified());
+                    // The signal closes the window on a later turn.
+                    Done = true;
+                  }),
+                  0);
+        EXPECT_TRUE(Done);
+        const std::unique_ptr<TMindMap> Written = ReadMapFile(Trip);
+        ASSERT_NE(Written->GetMainCentralTheme(), nullptr);
+        EXPECT_NE(Written->GetMainCentralTheme()->GetNote().find("xyz"), std::string::npos);
+      },
+      Home.Path());
 }
 
 }  // namespace

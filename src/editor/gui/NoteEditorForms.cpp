@@ -108,6 +108,11 @@ bool TNoteEditorForm::TUnstoredNote::HoldsUnstoredEdits() const {
   return FForm.FNode && !FForm.FReadOnly && FForm.get_visible() && FForm.FView.Memo().Modified();
 }
 
+void TNoteEditorForm::TUnstoredNote::StoreUnstoredEdits() {
+  // The dialog ends as Cancel right after; what it stored here stays, one undo step as OK's.
+  if (HoldsUnstoredEdits()) FForm.StoreNote();
+}
+
 void TNoteEditorForm::StoreNote() {
   StoreDialogNote(FNode, FView.Edit(), FReadOnly);
 }
@@ -137,7 +142,8 @@ bool TNoteEditorForm::EditNote(TMindMapNode* Node, bool ReadOnly, Gtk::Window* P
   Form.SetReadOnly(ReadOnly);
   THierarchySubscription Unstored;
   if (TMindMap* Map = Node->GetMap()) Unstored = THierarchySubscription(*Map, Form.FUnstored);
-  // A reload or another document ends the dialog as Cancel: the topic is gone then.
+  // A reload or another document ends the dialog as Cancel: the topic is gone then. When the
+  // program left the document or quits, the typed text was stored before (StoreUnstoredEdits).
   const int R = RunModalDialog(Form);
   Unstored.Reset();
   Form.SaveState();

@@ -33,11 +33,13 @@ class TNoteEditorForm : public Gtk::Dialog {
 
  private:
   // Tells the topic's map, while the dialog shows, that text typed into it is not in the map yet:
-  // a change of the document on disk then asks before it reloads.
+  // a change of the document on disk then asks before it reloads. When the program leaves the
+  // document or quits, the text is stored as OK stores it before the dialog is ended.
   class TUnstoredNote final : public TCustomHierarchyListener {
    public:
     explicit TUnstoredNote(TNoteEditorForm& Form) : FForm(Form) {}
     bool HoldsUnstoredEdits() const override;
+    void StoreUnstoredEdits() override;
 
    private:
     TNoteEditorForm& FForm;

@@ -145,6 +145,9 @@ class TCustomModelessEditor {
   // Whether it holds text typed for the map that is not in the map yet and that only its own
   // confirmation would store there (the note dialog while it is open).
   virtual bool HoldsUnstoredEdits() const { return false; }
+  // Stores that text into the map as its own confirmation would (one undo step): the program, not
+  // the user, is about to end it, because its document is left or the program quits.
+  virtual void StoreUnstoredEdits() {}
   virtual void Clear() {}
 
  private:
@@ -622,6 +625,8 @@ class TMindMap {
   // Whether an editor of the map's content holds typed text that is not in the map yet (see
   // TCustomModelessEditor::HoldsUnstoredEdits).
   bool HoldsUnstoredEdits();
+  // Has those editors store that text into the map now, before the document is saved and left.
+  void StoreUnstoredEdits();
   // Ends every running interaction of the view, then gives the primary selected topic of a loaded
   // map, or nil. Ending the interaction can change the selection (a new topic left empty is
   // deleted), so callers read the selection only after this.

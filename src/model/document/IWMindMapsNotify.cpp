@@ -544,6 +544,11 @@ bool TMindMap::HoldsUnstoredEdits() {
   return Holds;
 }
 
+void TMindMap::StoreUnstoredEdits() {
+  if (FModelessEditor) FModelessEditor->StoreUnstoredEdits();
+  ForEachHierarchyListener([](TCustomHierarchyListener& L) { L.StoreUnstoredEdits(); });
+}
+
 TMindMapNode* TMindMap::EndEditorInteraction() {
   // The selection is read only once the interaction is over: closing the in-place editor of a new
   // topic left empty deletes that topic, and a topic taken before would then be gone.

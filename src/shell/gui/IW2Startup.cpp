@@ -1,7 +1,9 @@
 // The user-interface side of the start-up.
 #include "shell/gui/IW2Startup.h"
 
+#include <gtkmm/dialog.h>
 #include <gtkmm/messagedialog.h>
+#include <gtkmm/window.h>
 
 #include "editor/EditorOptions.h"
 #include "exchange/gui/ExportDlgs.h"
@@ -17,6 +19,7 @@
 #include "model/styles/PangoStyleData.h"
 #include "platform/Notices.h"
 #include "platform/SysUtils.h"
+#include "platform/gui/GtkForms.h"
 #include "platform/gui/GtkPlatform.h"
 #include "shell/SettingsConverters.h"
 #include "shell/gui/DesktopIntegration.h"
@@ -88,6 +91,20 @@ TStartupHooks ProgramStartupHooks() {
     LoadScreenFont(UIFont);
   };
   return Hooks;
+}
+
+bool AnswerModalDialogsAsClosed() {
+  bool Found = false;
+  for (Gtk::Window* Window : Gtk::Window::list_toplevels()) {
+    if (auto* Dialog = dynamic_cast<Gtk::Dialog*>(Window); Dialog && Dialog->get_visible() && Dialog->get_modal()) {
+      Dialog->response(Gtk::RESPONSE_DELETE_EVENT);
+      Found = true;
+    } else if (TForm* Form = HostedForm(*Window); Form && Form->IsModal()) {
+      Form->Close();
+      Found = true;
+    }
+  }
+  return Found;
 }
 
 }  // namespace iw

@@ -10,4 +10,9 @@ namespace iw {
 // editor option SingleWindowApp chooses.
 TStartupHooks ProgramStartupHooks();
 
+// The program's answer to a quit signal's question (InstallQuitSignals, shell/QuitSignals.h): every
+// open modal dialog, and every form of the program's own that runs modally (the template chooser),
+// is answered as if the user had closed it; true when there was one.
+bool AnswerModalDialogsAsClosed();
+
 }  // namespace iw
