@@ -430,6 +430,25 @@ void MoveToTrash(const std::string& Path) {
   throw EFileError(Format("Cannot move \"%s\" to the trash: %s", Path, Reason));
 }
 
+void ReplaceFileTrashingOld(const std::string& FileName, std::string_view Data) {
+  const TReplacementFile Temp = CreateReplacementFile(FileName);
+  int Code = WriteAll(Temp.Fd, Data);
+  if (Code == 0 && ::fsync(Temp.Fd) != 0) Code = errno;
+  if (::close(Temp.Fd) != 0 && Code == 0) Code = errno;
+  if (Code != 0) {
+    ::unlink(Temp.Name.c_str());
+    throw EFileError(Format("Cannot write file \"%s\": %s", FileName, ErrnoText(Code)));
+  }
+  // The new content is complete on disk: the old file may go.
+  try {
+    MoveToTrash(FileName);
+  } catch (...) {
+    ::unlink(Temp.Name.c_str());
+    throw;
+  }
+  CommitReplacementFile(Temp.Name, FileName);
+}
+
 bool IsAllowedWebAddress(std::string_view Text) {
   std::string Scheme;
   if (!SchemeOf(Text, Scheme)) return false;

@@ -108,6 +108,13 @@ bool CanMoveToTrash(const std::string& Path);
 // Moves a file, or a folder with everything in it, to the desktop's trash. Raises EFileError with
 // GIO's reason when the trash refuses it; nothing is deleted then.
 void MoveToTrash(const std::string& Path);
+// Replaces the file FileName with Data and puts the old file in the desktop's trash, from where the
+// user can restore it. Data is written to a temporary file beside FileName and flushed to disk
+// first; only then does the old file go to the trash and the temporary file take its name. A write
+// that fails, or a trash that refuses the old file, leaves the old file where it was and the
+// temporary file removed, and raises EFileError. FileName itself is trashed and replaced (a symbolic
+// link as the link).
+void ReplaceFileTrashingOld(const std::string& FileName, std::string_view Data);
 
 // Opens a file, a folder or a web address with the desktop's default handler (through GIO; no shell
 // ever sees the text). Addresses are accepted only with the schemes http, https, mailto and file;

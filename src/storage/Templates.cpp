@@ -204,10 +204,8 @@ void TTemplatesManager::AddTemplateFile(const std::string& FileName) {
     return;
   }
   // The template replaced goes to the trash, from where the user can restore it. The new one is read
-  // first, so that a file that cannot be read replaces nothing.
-  const std::string Bytes = ReadFileBytes(FileName);
-  MoveToTrash(Target);
-  WriteFileAtomic(Target, Bytes);
+  // and written beside it first, so that a file that cannot be read or written replaces nothing.
+  ReplaceFileTrashingOld(Target, ReadFileBytes(FileName));
 }
 
 std::string TTemplatesManager::AddDocumentAsTemplate(const std::string& FileName, std::string_view Title) {

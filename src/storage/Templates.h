@@ -77,7 +77,8 @@ class TTemplatesManager {
   std::vector<TTemplateInfo> GetTemplateFiles();
   // Copies a file into the folder under its own name, replacing a file of that name, which goes to
   // the desktop's trash (deleted for good only where the file system has no trash). A file of the
-  // folder itself is left as it is.
+  // folder itself is left as it is. The replaced file goes only once the new one is written, so a
+  // failed copy leaves it in place.
   void AddTemplateFile(const std::string& FileName);
   // Copies a document into the folder under a name made from Title (line breaks become blanks,
   // characters not allowed in names go, cut to 79 characters, trimmed of blanks and dots; "template"

@@ -454,9 +454,12 @@ void SaveStylePresets(const std::string& Folder) {
     const std::string FileName = Path + F.Name;
     // The presets browser deletes without a question: the version of the file that still holds what
     // the save drops goes to the trash, from where the user can restore it. A trash that refuses it
-    // stops the save, so the file stays. Only a file system without a trash loses it, as before.
-    if (CanMoveToTrash(FileName) && SaveLosesPresetsOf(F.List, FileName)) MoveToTrash(FileName);
-    F.List.SaveToFile(FileName);
+    // stops the save, so the file stays, as it does when the new file cannot be written. Only a file
+    // system without a trash loses it, as before.
+    if (CanMoveToTrash(FileName) && SaveLosesPresetsOf(F.List, FileName))
+      ReplaceFileTrashingOld(FileName, F.List.SaveToText());
+    else
+      F.List.SaveToFile(FileName);
   }
 }
 

@@ -184,7 +184,8 @@ inline constexpr const char* NodeGroupStylePresetsFile = "group-border-style-pre
 void LoadStylePresets(const std::string& Folder);
 // Writes the four files in the same order; the first error stops and is raised. A file that holds a
 // preset its list no longer holds as it stands (deleted or changed), or content that cannot be read
-// as presets, goes to the desktop's trash before it is replaced (where its file system has a trash).
+// as presets, goes to the desktop's trash as it is replaced (where its file system has a trash), once
+// its new content is written; a failed write leaves it in place.
 void SaveStylePresets(const std::string& Folder);
 
 }  // namespace iw

@@ -5,18 +5,22 @@
 #include "TrashKit.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "StorageTestKit.h"
+#include "foundation/FileUtil.h"
 #include "foundation/Localization.h"
 #include "foundation/TextStrm.h"
 #include "model/document/IWMindMapsClipboard.h"
 #include "model/document/IWMindMapsSelection.h"
 #include "platform/Clipboard.h"
+#include "platform/Files.h"
 #include "platform/Notices.h"
 #include "storage/BuiltInDocuments.h"
 #include "storage/DefaultMaps.h"
@@ -262,6 +266,34 @@ TEST_F(Templates, ADeletedOrReplacedUserTemplateGoesToTheTrash) {
     const fs::path Deleted = iwtest::FindInTrash(Notes.FileName);
     ASSERT_FALSE(Deleted.empty()) << "the deleted template is in the trash";
     EXPECT_EQ(ReadMap(Deleted.string())->GetNodeCount(), 3);
+  });
+}
+
+// A replacement that cannot be written (here: files may not grow past 16 KiB, as on a full disk,
+// whoever runs the tests) replaces nothing: the old template stays in place and out of the trash,
+// and no temporary file is left beside it.
+TEST_F(Templates, AReplacementThatCannotBeWrittenLeavesTheOldTemplateInPlace) {
+  const iwtest::TTempDir Home;
+  iwtest::RunWithTrashIn(Home, {Dir.Path(), Data.Path()}, [&] {
+    auto Manager = MakeManager();
+    const std::string Old = Folder() + "Plan.iwdx";
+    WriteDocument(Old, {.Topics = 4});
+    const std::string OldBytes = iwtest::ReadFile(Old);
+    iwtest::WriteFile(Doc("Plan.iwdx"), std::string(size_t(64) << 10, 'x'));
+    const std::vector<std::string> Before = FilesInFolder();
+    ASSERT_TRUE(CanMoveToTrash(Old));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Limit), 0);
+    Limit.rlim_cur = rlim_t(16) << 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limit), 0);
+    EXPECT_THROW(Manager->AddTemplateFile(Doc("Plan.iwdx")), EFileError);
+
+    EXPECT_TRUE(iwtest::FindInTrash(Old).empty()) << "the trash took nothing";
+    ASSERT_TRUE(fs::exists(Old)) << "the old template is in place";
+    EXPECT_EQ(iwtest::ReadFile(Old), OldBytes);
+    EXPECT_EQ(FilesInFolder(), Before) << "no temporary file is left";
   });
 }
 

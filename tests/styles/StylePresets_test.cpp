@@ -3,7 +3,9 @@
 #include "styles/StylePresets.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +18,10 @@
 #include "TestKit.h"
 #include "TrashKit.h"
 #include "foundation/ClassEx.h"
+#include "foundation/FileUtil.h"
 #include "foundation/FontStyles.h"
 #include "model/basics/HlsColors.h"
+#include "platform/Files.h"
 
 namespace iw {
 namespace {
@@ -304,6 +308,47 @@ TEST_F(StylePresetFiles, ASaveThatDropsAPresetPutsTheFileHoldingItInTheTrash) {
     EXPECT_EQ(iwtest::ReadFile(Trashed.string()), HoldingBlue);
     for (const char* Name : {NodeStylePresetsFile, TextStylePresetsFile, NodeGroupStylePresetsFile})
       EXPECT_TRUE(iwtest::FindInTrash(Dir.File(Name)).empty()) << Name << " lost nothing";
+  });
+}
+
+// A save that drops a preset but cannot write the new file (here: files may not grow past 8 KiB, as
+// on a full disk, whoever runs the tests) raises and leaves the old file in place, out of the trash,
+// with no temporary file beside it.
+TEST_F(StylePresetFiles, ASaveThatDropsAPresetButCannotWriteKeepsTheOldFileInPlace) {
+  const iwtest::TTempDir Home;
+  iwtest::RunWithTrashIn(Home, {Dir.Path()}, [&] {
+    const std::string File = Dir.File(NodeStylePresetsFile);
+    TNodeStylePresets Mine;
+    Mine.Clear();
+    for (const char* Title : {"Blue", "Green"}) {
+      TNodeStylePreset P;
+      P.Title = Title;
+      Mine.InsertCopy(P);
+    }
+    Mine.SaveToFile(File);
+    const std::string Old = iwtest::ReadFile(File);
+    LoadStylePresets(Dir.Path());
+    TNodeStylePresets& List = NodeStylePresets();
+    ASSERT_EQ(List.GetCount(), 2);
+    List.Remove(&List.GetPreset(0));
+    for (TColor C = 0; C < 1000; ++C) List.AddColorPreset(C);
+    const rlim_t MaxBytes = rlim_t(8) << 10;
+    ASSERT_GT(List.SaveToText().size(), MaxBytes);
+    ASSERT_TRUE(CanMoveToTrash(File));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Limit), 0);
+    Limit.rlim_cur = MaxBytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limit), 0);
+    EXPECT_THROW(SaveStylePresets(Dir.Path()), EFileError);
+
+    EXPECT_TRUE(iwtest::FindInTrash(File).empty()) << "the trash took nothing";
+    ASSERT_TRUE(std::filesystem::exists(File)) << "the old file is in place";
+    EXPECT_EQ(iwtest::ReadFile(File), Old);
+    std::vector<std::string> Names;
+    for (const auto& E : std::filesystem::directory_iterator(Dir.Path())) Names.push_back(E.path().filename());
+    EXPECT_EQ(Names, std::vector<std::string>{NodeStylePresetsFile}) << "no temporary file is left";
   });
 }
 
