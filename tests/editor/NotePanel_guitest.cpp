@@ -252,6 +252,25 @@ TEST_F(NotePanelWindow, NoteDialogStoresOnOkAndNothingOnEscape) {
   EXPECT_FALSE(TNoteEditorForm::EditNote(nullptr, false, &Window));
 }
 
+TEST_F(NotePanelWindow, TheNoteDialogOpensWithTheNoteTypedIntoThePanel) {
+  ASSERT_TRUE(ClickMap(At(A->Position())));
+  ASSERT_TRUE(ClickMemo());
+  ASSERT_TRUE(PumpUntil([&] { return Memo().has_focus(); }));
+  ASSERT_TRUE(Type("typed in the panel"));
+  std::string Shown;
+  {
+    TNoteDialogDriver Driver([&](TNoteEditorForm& F) {
+      Shown = F.DocMemo().GetUnicodeText();
+      ASSERT_TRUE(Keys({"Escape"}));
+    });
+    EXPECT_FALSE(TNoteEditorForm::EditNote(A, false, &Window));
+  }
+  EXPECT_EQ(Shown, "typed in the panel");
+  EXPECT_EQ(A->GetNote(), "typed in the panel");
+  EXPECT_EQ(Map().GetUndoCaption(), "Edit Note");
+  EXPECT_EQ(Memo().GetUnicodeText(), "typed in the panel");
+}
+
 TEST_F(NotePanelWindow, ReadOnlyNoteDialogChangesNothing) {
   A->SetNote("kept", tfPlain);
   Map().ResetHistory("");

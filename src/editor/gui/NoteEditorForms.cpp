@@ -137,6 +137,11 @@ void TNoteEditorForm::SaveState() {
 
 bool TNoteEditorForm::EditNote(TMindMapNode* Node, bool ReadOnly, Gtk::Window* Parent) {
   if (!Node) return false;
+  // The dialog starts from what the user sees: a note typed into the panel goes in first.
+  if (TMindMap* Map = Node->GetMap()) {
+    Map->CommitPendingEdits();
+    if (!Map->HoldsNode(Node)) return false;
+  }
   TNoteEditorForm Form(Parent);
   Form.SetNode(Node);
   Form.SetReadOnly(ReadOnly);
