@@ -1,7 +1,8 @@
 // The outline panel beside a real editor control, with real input: selecting rows and topics both
 // ways, F2 renaming, Tab indenting, ticking a check box, dragging a row onto another, adding a
-// topic and cancelling it, the focus leaving a row's edit, the empty-list message, the mode kept in
-// the form state, and edits of the map changing the rows in place.
+// topic and cancelling it, undo, redo or another document while a new topic is named, the focus
+// leaving a row's edit, the empty-list message, the mode kept in the form state, and edits of the
+// map changing the rows in place.
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
 #include <gtkmm/entry.h>
@@ -291,6 +292,83 @@ TEST_F(OutlinerWindow, AddedTopicIsEditedAndEscapeRemovesIt) {
   EXPECT_EQ(Map().GetUndoCaption(), "Add Topic");
   PumpFor(100);
   EXPECT_EQ(SelectedRowTopic(), New);
+}
+
+// Every selected element is a topic the map holds.
+bool SelectionHeld(TMindMap& Map) {
+  for (TMindMapElement* E : Map.Selection().GetSelection(etsAll))
+    if (!Map.ContainsNode(E)) return false;
+  return true;
+}
+
+// The texts of a topic's children in order.
+std::vector<std::string> ChildTexts(const TMindMapNode* Topic) {
+  std::vector<std::string> Texts;
+  for (int I = 0; Topic && I < Topic->GetChildCount(); ++I) Texts.push_back(Topic->GetChild(I)->GetText());
+  return Texts;
+}
+
+TEST_F(OutlinerWindow, UndoWhileANewTopicIsNamedKeepsItForRedo) {
+  Map().StructureCommands().MoveNode(C, Root, 0);
+  ASSERT_TRUE(ClickRow(B));
+  Panel->Action(TOutlineAction::oaAddChild).Execute();
+  ASSERT_TRUE(PumpUntil([&] { return Panel->Editing(); }));
+  ASSERT_EQ(B->GetChildCount(), 1);
+  const std::string NewText = B->GetChild(0)->GetText();
+  // As the toolbar's Undo does: its button takes no focus, so the row is still open.
+  Map().Undo();
+  ASSERT_TRUE(PumpUntil([&] { return !Panel->Editing() && !PathOf(FindTopic(Map(), "B")).empty(); }));
+  EXPECT_EQ(Map().GetNodeCount(), 4);
+  EXPECT_EQ(ChildTexts(Map().GetCentralTheme(0)), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(SelectionHeld(Map()));
+  // Redo brings back the document as undo left it, the new topic with its first text.
+  ASSERT_TRUE(Map().CanRedo());
+  Map().Redo();
+  TMindMapNode* NewB = FindTopic(Map(), "B");
+  ASSERT_NE(NewB, nullptr);
+  EXPECT_EQ(Map().GetNodeCount(), 5);
+  EXPECT_EQ(ChildTexts(Map().GetCentralTheme(0)), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(ChildTexts(NewB), std::vector<std::string>{NewText});
+  EXPECT_TRUE(SelectionHeld(Map()));
+  ASSERT_TRUE(PumpUntil([&] { return SelectedRowTopic() == Map().Selection().GetSelectedNode(); }));
+  EXPECT_EQ(Map().GetUndoCount(), 1);
+  Map().Undo();
+  EXPECT_EQ(Map().GetNodeCount(), 4);
+  EXPECT_TRUE(SelectionHeld(Map()));
+}
+
+TEST_F(OutlinerWindow, ReplacingTheDocumentWhileANewTopicIsNamedEndsTheEdit) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Replace;
+    int Topics;
+  };
+  const std::string Saved = Map().SaveToText(TMindMapFormatKind::mfkNative);
+  const TCase Cases[] = {
+      {"a new document", [&] { Map().InitNew("Other", "", TNewMapContent::nmCentralTheme); }, 1},
+      {"the stored document read again",
+       [&] { Map().LoadFromText(Saved, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative); }, 4},
+      {"no document", [&] { Map().Close(); }, 0},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Map().LoadFromText(Saved, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+    Map().UpdateLayout();
+    TMindMapNode* Topic = FindTopic(Map(), "B");
+    ASSERT_NE(Topic, nullptr);
+    // The topic selected on the map moves the outline's cursor to its row.
+    Map().Selection().Select(Topic);
+    Tree().grab_focus();
+    ASSERT_TRUE(PumpUntil([&] { return SelectedRowTopic() == Topic && Tree().has_focus(); }));
+    Panel->Action(TOutlineAction::oaAddChild).Execute();
+    ASSERT_TRUE(PumpUntil([&] { return Panel->Editing(); }));
+    ASSERT_EQ(Map().GetNodeCount(), 5);
+    Case.Replace();
+    ASSERT_TRUE(PumpUntil([&] { return !Panel->Editing(); }));
+    EXPECT_EQ(Map().GetNodeCount(), Case.Topics);
+    EXPECT_TRUE(SelectionHeld(Map()));
+    EXPECT_EQ(Panel->Active(), Map().IsLoaded());
+  }
 }
 
 // The entry of the row being edited; nil while no row is edited.

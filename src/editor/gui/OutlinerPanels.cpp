@@ -323,13 +323,16 @@ void TOutlinerPanel::SetSuspended(bool Value) {
 void TOutlinerPanel::SetActive(bool Value) {
   if (Value == FActive) return;
   FActive = Value;
+  // The map lets go of its document here (undo, redo, another document or none) and is half way
+  // through that change: a topic added from a row keeps the state it has, so the row's edit ends
+  // without deleting it. Deleting it now would leave the selection, and the document an undo keeps
+  // for redo, holding a topic that is gone.
+  if (!Value) FEdits.Forget();
   CancelEdit();
   if (Value)
     Rebuild();
-  else {
-    FEdits.Forget();
+  else
     ClearTree();
-  }
   UpdateTreeState();
 }
 
