@@ -426,16 +426,16 @@ bool TViewInput::KeyDown(uint8_t Key, TShiftState Shift) {
       Window().ScrollStep(TScrollAxis::saHorizontal, Key == vkHome ? TScrollCode::scPageUp : TScrollCode::scPageDown);
       return true;
     case vkLeft:
-      FNavigator->Navigate(TArrowKey::akLeft);
-      return true;
     case vkUp:
-      FNavigator->Navigate(TArrowKey::akUp);
-      return true;
     case vkRight:
-      FNavigator->Navigate(TArrowKey::akRight);
-      return true;
     case vkDown:
-      FNavigator->Navigate(TArrowKey::akDown);
+      // A drag or a handle acts on the selection it started with: moving the selection with the
+      // button still down would hand the drag to another topic.
+      if (!IsInteracting())
+        FNavigator->Navigate(Key == vkLeft    ? TArrowKey::akLeft
+                             : Key == vkUp    ? TArrowKey::akUp
+                             : Key == vkRight ? TArrowKey::akRight
+                                              : TArrowKey::akDown);
       return true;
     default:
       return false;

@@ -655,6 +655,38 @@ TEST_F(InterruptedDrag, TheCommandsStepStartsFromTheMapBeforeTheDrag) {
   }
 }
 
+TEST_F(InterruptedDrag, ArrowKeysLeaveADragWithTheTopicItStartedWith) {
+  const struct {
+    const char* Name;
+    std::function<void()> Drag;
+  } Cases[] = {
+      {"topic moved",
+       [this] {
+         PressAndMove(iwtest::FindTopic(Map(), "A")->Position(), {120, 80});
+       }},
+      {"branch rotated",
+       [this] {
+         DragHandle(iwtest::FindTopic(Map(), "A"), nctRotate, {40, 60});
+       }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Map().ResetHistory("");
+    Case.Drag();
+    TMindMapElement* Dragged = Map().Selection().GetSelectedElement();
+    ASSERT_EQ(Dragged, iwtest::FindTopic(Map(), "A"));
+    for (const uint8_t Key : {vkDown, vkUp, vkRight, vkLeft}) {
+      EXPECT_TRUE(E.KeyDown(Key, {ssLeft}));
+      EXPECT_EQ(Map().Selection().GetSelectedElement(), Dragged);
+    }
+    EXPECT_FALSE(E.Input().IsIdle());
+    const TPoint P = Client(Dragged->Position());
+    E.MouseUp(TMouseButton::mbLeft, {}, P.X, P.Y);
+    EXPECT_EQ(Map().GetUndoCount(), 1);
+    Map().Undo();
+  }
+}
+
 TEST_F(InterruptedDrag, LosingTheMouseCancelsTheDragAsEscapeDoes) {
   const struct {
     const char* Name;
