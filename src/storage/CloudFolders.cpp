@@ -21,11 +21,14 @@
 #include "foundation/XMLFilers.h"
 #include "platform/Files.h"
 #include "platform/KnownFolders.h"
+#include "platform/MainLoop.h"
+#include "platform/Notices.h"
 #include "platform/ProgramHooks.h"
 #include "platform/Registry.h"
 #include "platform/SharedLibraries.h"
 #include "storage/ExternalProviders.h"
 #include "storage/MindMapStores.h"
+#include "storage/StorageServices.h"
 
 namespace iw {
 
@@ -150,6 +153,59 @@ std::string Version1ProvidersFile() {
   return GetLocalAppDataDir(1) + "external-providers.xml";
 }
 
+// Copies Source with its subtree as the last child of Parent. Iterative: the tree comes from a file.
+void AppendCopy(TXMLElement& Parent, const TXMLElement& Source) {
+  std::vector<std::pair<const TXMLElement*, TXMLElement*>> Work{{&Source, &Parent}};
+  while (!Work.empty()) {
+    const auto [From, To] = Work.back();
+    Work.pop_back();
+    TXMLElement* Copy = TXMLElement::CreateNode(*To, From->Text, From->Name, From->Kind);
+    Copy->Attributes = From->Attributes;
+    Copy->TextLayout = From->TextLayout;
+    const auto& Children = From->GetChildren();
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It) Work.emplace_back(It->get(), Copy);
+  }
+}
+
+bool IsProviderEntry(const TXMLElement& Node) {
+  return Node.Kind == TXMLNodeKind::xnkElement && SameTextAscii(Node.Name, ProviderElement);
+}
+
+// The provider list file as it is now.
+struct TListFileContent {
+  std::unique_ptr<TXMLDocument> Doc = std::make_unique<TXMLDocument>();
+  // The "providers" element; nullptr when the file is missing, empty or no provider list.
+  const TXMLElement* Root = nullptr;
+  // Why a file with content is no provider list; empty otherwise.
+  std::string Error;
+};
+
+TListFileContent ReadListFile(const std::string& File) {
+  TListFileContent Content;
+  std::error_code Ec;
+  // An empty file holds nothing to keep.
+  if (!FileExistsHere(File) || std::filesystem::file_size(File, Ec) == 0) return Content;
+  try {
+    TXMLFiler::LoadFromFile(File, *Content.Doc);
+  } catch (...) {
+    Content.Error = ExceptionMessage(std::current_exception());
+    return Content;
+  }
+  const TXMLElement* Root = Content.Doc->GetDocumentElement();
+  if (Root && SameTextAscii(Root->Name, ProvidersRoot))
+    Content.Root = Root;
+  else
+    Content.Error = Format("the file holds no element \"%s\"", ProvidersRoot);
+  return Content;
+}
+
+// The entry of the provider named Id in the list, or nullptr.
+const TXMLElement* FindEntry(const TXMLElement& Root, const std::string& Id) {
+  for (const auto& Child : Root.GetChildren())
+    if (IsProviderEntry(*Child) && Child->Attributes.GetValue(IdAttr) == Id) return Child.get();
+  return nullptr;
+}
+
 }  // namespace
 
 std::string_view ProviderKindName(TProviderKind Kind) noexcept {
@@ -245,8 +301,20 @@ std::string ExternalProvidersFileName() {
   return GetLocalAppDataDir(2) + "external-providers.xml";
 }
 
-bool LoadExternalProviders(std::vector<TExternalProvider*>& List) {
+TProviderListFile::TProviderListFile() : FKept(std::make_unique<TXMLElement>(ProvidersRoot)) {}
+
+TProviderListFile::~TProviderListFile() = default;
+
+void TProviderListFile::Forget(const std::string& FileName) {
+  FFileName = FileName;
+  FKnownIds.clear();
+  FTitles.clear();
+  FKept = std::make_unique<TXMLElement>(ProvidersRoot);
+}
+
+bool TProviderListFile::Load(std::vector<TExternalProvider*>& List) {
   const std::string File = ExternalProvidersFileName();
+  Forget(File);
   if (!FileExistsHere(File)) {
     if (!FileExistsHere(Version1ProvidersFile())) return false;
     try {
@@ -255,30 +323,96 @@ bool LoadExternalProviders(std::vector<TExternalProvider*>& List) {
       return false;
     }
   }
-  TXMLDocument Doc;
-  try {
-    TXMLFiler::LoadFromFile(File, Doc);
-  } catch (...) {
-    return true;
+  const TListFileContent Content = ReadListFile(File);
+  if (!Content.Root) {
+    // The user's folders are not shown this time; the file itself stays until the list is saved,
+    // and then it is set aside, not written over.
+    if (!Content.Error.empty())
+      HandleException(std::make_exception_ptr(
+          EFileError(Format("Cannot read the list of folders \"%s\": %s. The file is kept: it is renamed with "
+                            "\".bad\" appended before the list is written again.",
+                            File, Content.Error))));
+    return false;
   }
-  const TXMLElement* Root = Doc.GetDocumentElement();
-  if (!Root || !SameTextAscii(Root->Name, ProvidersRoot)) return false;
   try {
-    for (const auto& Child : Root->GetChildren()) {
-      if (Child->Kind != TXMLNodeKind::xnkElement || !SameTextAscii(Child->Name, ProviderElement)) continue;
+    for (const auto& Child : Content.Root->GetChildren()) {
+      if (Child->Kind != TXMLNodeKind::xnkElement) continue;
+      const bool Entry = IsProviderEntry(*Child);
       const std::string Directory = WithoutTrailingDelimiter(Child->Attributes.GetValue(DirectoryAttr));
-      // A folder that is missing now (a drive not mounted) keeps its entry, tab, title and id; the
-      // tab shows it unavailable until it is back or the user removes it.
-      if (Directory.empty()) continue;
       const std::optional<TProviderKind> Kind = ProviderKindFromName(Child->Attributes.GetValue(KindAttr));
-      if (!Kind) continue;
-      List.push_back(RegisterProvider(*Kind, Directory, Child->Attributes.GetValue(IdAttr),
-                                      Child->Attributes.GetValue(TitleAttr)));
+      // A folder that is missing now (a drive not mounted) keeps its entry, tab, title and id; the
+      // tab shows it unavailable until it is back or the user removes it. What this version cannot
+      // show (a kind of a newer version) is written back as it was read.
+      if (!Entry || Directory.empty() || !Kind) {
+        AppendCopy(*FKept, *Child);
+        if (const std::string& Id = Child->Attributes.GetValue(IdAttr); Entry && !Id.empty()) FKnownIds.insert(Id);
+        continue;
+      }
+      TExternalProvider* Provider =
+          RegisterProvider(*Kind, Directory, Child->Attributes.GetValue(IdAttr), Child->Attributes.GetValue(TitleAttr));
+      List.push_back(Provider);
+      FKnownIds.insert(Provider->Name);
+      FTitles[Provider->Name] = Provider->Title;
     }
   } catch (...) {
-    // A broken entry ends the reading; the providers made so far stay.
+    // A broken entry ends the reading; the providers made so far stay, and the entries not read
+    // are kept from the file when it is written.
   }
   return true;
+}
+
+void TProviderListFile::Save(const std::vector<TExternalProvider*>& List) {
+  const std::string File = ExternalProvidersFileName();
+  if (File != FFileName) Forget(File);
+  // Another program may have written the file since this one read it.
+  const TListFileContent Now = ReadListFile(File);
+  TXMLDocument Doc;
+  Doc.WriteProlog = false;
+  Doc.PreserveCase = true;
+  TXMLElement* Root = TXMLElement::Create(Doc, ProvidersRoot);
+  std::set<std::string> Ids;
+  for (const TExternalProvider* P : List) {
+    if (!P) continue;
+    std::string Title = P->Title;
+    // A title this session left as it was is the one the file has now.
+    if (const auto Read = FTitles.find(P->Name); Now.Root && Read != FTitles.end() && Read->second == Title)
+      if (const TXMLElement* There = FindEntry(*Now.Root, P->Name); There && There->Attributes.Contains(TitleAttr))
+        Title = There->Attributes.GetValue(TitleAttr);
+    TXMLElement* E = TXMLElement::Create(*Root, ProviderElement);
+    E->Attributes.Add(IdAttr, P->Name);
+    E->Attributes.Add(KindAttr, ProviderKindName(P->GetKind()));
+    E->Attributes.Add(TitleAttr, Title);
+    E->Attributes.Add(DirectoryAttr, P->GetRoot());
+    Ids.insert(P->Name);
+  }
+  for (const auto& Kept : FKept->GetChildren()) AppendCopy(*Root, *Kept);
+  // Entries added elsewhere: neither read by this session nor removed by it.
+  if (Now.Root)
+    for (const auto& Child : Now.Root->GetChildren())
+      if (const std::string& Id = Child->Attributes.GetValue(IdAttr);
+          IsProviderEntry(*Child) && !Id.empty() && !FKnownIds.contains(Id) && !Ids.contains(Id))
+        AppendCopy(*Root, *Child);
+  if (!Now.Error.empty())
+    if (const int Code = SetFileAside(File))
+      throw EFileError(
+          Format("Cannot move the unreadable file \"%s\" aside, so it is kept as it is: %s", File, ErrnoText(Code)));
+  WriteFileAtomic(File, "\xEF\xBB\xBF" + TXMLFiler::SaveToString(Doc));
+  for (const TExternalProvider* P : List)
+    if (P) {
+      FKnownIds.insert(P->Name);
+      FTitles[P->Name] = P->Title;
+    }
+}
+
+TProviderListFile& ProviderListFile() {
+  AssertMainThread();
+  std::unique_ptr<TProviderListFile>& List = StorageServices().ProviderList;
+  if (!List) List = std::make_unique<TProviderListFile>();
+  return *List;
+}
+
+bool LoadExternalProviders(std::vector<TExternalProvider*>& List) {
+  return ProviderListFile().Load(List);
 }
 
 std::string FolderProviderCaption(const TExternalProvider& Provider) {
@@ -287,19 +421,7 @@ std::string FolderProviderCaption(const TExternalProvider& Provider) {
 }
 
 void SaveExternalProviders(const std::vector<TExternalProvider*>& List) {
-  TXMLDocument Doc;
-  Doc.WriteProlog = false;
-  Doc.PreserveCase = true;
-  TXMLElement* Root = TXMLElement::Create(Doc, ProvidersRoot);
-  for (const TExternalProvider* P : List) {
-    if (!P) continue;
-    TXMLElement* E = TXMLElement::Create(*Root, ProviderElement);
-    E->Attributes.Add(IdAttr, P->Name);
-    E->Attributes.Add(KindAttr, ProviderKindName(P->GetKind()));
-    E->Attributes.Add(TitleAttr, P->Title);
-    E->Attributes.Add(DirectoryAttr, P->GetRoot());
-  }
-  WriteFileAtomic(ExternalProvidersFileName(), "\xEF\xBB\xBF" + TXMLFiler::SaveToString(Doc));
+  ProviderListFile().Save(List);
 }
 
 TExternalProvider* CreateDefaultProvider(const std::string& Root) {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,7 @@
 namespace iw {
 
 class TExternalProvider;
+class TXMLElement;
 
 // The name of a kind in the "kind" attribute of the provider list file (a table of its own, not
 // the storage-address schemes): "local", "dropbox", "google-drive", "one-drive", "nextcloud",
@@ -54,17 +58,55 @@ std::string ProbeSyncFolder(TProviderKind Kind);
 // GetLocalAppDataDir(2) + "external-providers.xml".
 std::string ExternalProvidersFileName();
 
-// Reads the provider list file (copying the version-1 file to its place first when only that one
-// exists): every entry with a folder and a known kind becomes a TExternalProvider (also when the
-// folder is missing now: TExternalProvider::IsAvailable),
-// registered in MindMapProviders and appended to List, named by its "id" (a new id when it has
-// none) and titled by its "title". False when there is no file or it is no provider list; reading
-// errors end the reading and keep the providers made so far.
+// One session's reading and writing of the provider list file. A running program has one
+// (ProviderListFile); two programs running at once each have their own on the same file.
+// - Load reads the file (copying the version-1 file to its place first when only that one exists):
+//   every entry with a folder and a known kind becomes a TExternalProvider (also when the folder is
+//   missing now: TExternalProvider::IsAvailable), registered in MindMapProviders and appended to
+//   List, named by its "id" (a new id when it has none) and titled by its "title". An element the
+//   session does not make a provider of (a kind this version does not know, written by a newer one)
+//   is kept as it was read. False when there is no file or it is no provider list; a file that
+//   cannot be read is reported through HandleException. Reading errors inside the list end the
+//   reading and keep the providers made so far.
+// - Save writes the providers in List order, then the kept elements unchanged. It reads the file
+//   as it is now first: entries another program added meanwhile (ids this session neither read nor
+//   wrote) stay, and so does a title changed there where this session left the title as it was;
+//   an entry this session still lists is written also when the other program removed it (nothing
+//   is dropped that this session did not remove itself). A
+//   file that cannot be read is set aside (SetFileAside: "<file>.bad") before the new one replaces
+//   it, so its bytes are kept; where that fails nothing is written and EFileError is raised. The
+//   file is UTF-8 with byte-order mark, replaced atomically; raises the file errors of writing.
+class TProviderListFile {
+ public:
+  TProviderListFile();
+  ~TProviderListFile();
+  TProviderListFile(const TProviderListFile&) = delete;
+  TProviderListFile& operator=(const TProviderListFile&) = delete;
+
+  bool Load(std::vector<TExternalProvider*>& List);
+  void Save(const std::vector<TExternalProvider*>& List);
+
+ private:
+  // What the session knows of the file it read; forgotten when it reads or writes another one.
+  void Forget(const std::string& FileName);
+
+  std::string FFileName;
+  // The ids this session read or wrote: an entry of the file with another id was added elsewhere.
+  std::set<std::string> FKnownIds;
+  // The title of each id as this session last read or wrote it.
+  std::map<std::string, std::string> FTitles;
+  // Copies of the elements read but not made providers, as children of a detached element.
+  std::unique_ptr<TXMLElement> FKept;
+};
+
+// The program's session of the list file.
+TProviderListFile& ProviderListFile();
+
+// ProviderListFile().Load(List).
 bool LoadExternalProviders(std::vector<TExternalProvider*>& List);
 // The caption of a folder provider's tab: its title, marked unavailable while its folder is away.
 std::string FolderProviderCaption(const TExternalProvider& Provider);
-// Writes the list file from the providers in List order (UTF-8 with byte-order mark, replaced
-// atomically). Raises the file errors of writing.
+// ProviderListFile().Save(List).
 void SaveExternalProviders(const std::vector<TExternalProvider*>& List);
 
 // The folder provider of the documents folder: kind "external-directory" on Root, titled

@@ -2,6 +2,7 @@
 #include "storage/StorageServices.h"
 
 #include "foundation/ProtocolUtils.h"
+#include "storage/CloudFolders.h"
 #include "storage/DocumentServices.h"
 #include "storage/Favorites.h"
 #include "storage/MindMapStores.h"

@@ -11,6 +11,7 @@ class TDocumentServices;
 class TFavoritesStore;
 class TMindMapProviders;
 class TMindMapStore;
+class TProviderListFile;
 class TTemplatesManager;
 class TThumbnailCache;
 
@@ -35,6 +36,8 @@ struct TStorageServices {
   std::unique_ptr<TDocumentServices> DocumentServices;
   // The user's favourite places (FavoritesStore), read from the settings folder when made.
   std::unique_ptr<TFavoritesStore> Favorites;
+  // The run's reading and writing of the folder provider list (ProviderListFile).
+  std::unique_ptr<TProviderListFile> ProviderList;
 };
 
 using TStorageServiceOwner = TServiceOwner<TStorageServices>;

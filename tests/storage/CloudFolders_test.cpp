@@ -13,6 +13,8 @@
 #include "foundation/ClassEx.h"
 #include "foundation/FileUtil.h"
 #include "foundation/IWPaths.h"
+#include "platform/Files.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "storage/ExternalProviders.h"
 
@@ -37,6 +39,8 @@ class CloudFolders : public iwtest::TStorageTest {
     std::filesystem::create_directories(Sync("OneDrive"));
   }
   void TearDown() override {
+    SetExceptionHandler(nullptr);
+    TakePendingNotices();
     FreeMindMapProviders();
     ResetUserRegistry();
     TStorageTest::TearDown();
@@ -123,7 +127,8 @@ TEST_F(CloudFolders, TheDriveDatabaseIsReadFromACopyThatIsDeletedAfterwards) {
 }
 
 // An entry whose folder is missing now (a drive not mounted) keeps its tab, title and id: its
-// provider is made, shown unavailable, and written back.
+// provider is made, shown unavailable, and written back. An entry of an unknown kind gets no tab
+// and is written back after the tabs' entries.
 TEST_F(CloudFolders, TheListFileKeepsKnownKindsInOrderAlsoWithFoldersAway) {
   const std::string Missing = Home.File("deleted");
   iwtest::WriteFile(ExternalProvidersFileName(),
@@ -162,6 +167,8 @@ TEST_F(CloudFolders, TheListFileKeepsKnownKindsInOrderAlsoWithFoldersAway) {
                 Sync("Dropbox") +
                 "\"/>\r\n\t<provider id=\"C3\" kind=\"external-directory\" title=\"Gone\" directory=\"" + Missing +
                 "\"/>\r\n\t<provider id=\"" + List[2]->Name + "\" kind=\"google-drive\" title=\"Drive\" directory=\"" +
+                Sync("Google Drive") +
+                "\"/>\r\n\t<provider id=\"B2\" kind=\"googledrive\" title=\"Scheme spelling\" directory=\"" +
                 Sync("Google Drive") + "\"/>\r\n</providers>\r\n");
   // Back again, the folder is listed as before.
   std::filesystem::create_directories(Missing);
@@ -179,9 +186,115 @@ TEST_F(CloudFolders, TheVersion1ListIsTakenOverWhenOnlyItExists) {
   ASSERT_EQ(List.size(), 1u);
   EXPECT_EQ(List[0]->GetKind(), TProviderKind::pkNutstore);
   EXPECT_TRUE(std::filesystem::exists(ExternalProvidersFileName()));
-  // Another root element is no provider list.
+  // Another root element is no provider list, and the user is told.
   iwtest::WriteFile(ExternalProvidersFileName(), "<favorites/>");
+  TakePendingNotices();
   EXPECT_FALSE(LoadExternalProviders(List));
+  const std::vector<TNotice> Notices = TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, TNoticeKind::nkError);
+}
+
+// A list the program cannot read is reported, and the list written at the end (the default
+// folder, as the main window makes it) does not replace it: the file is kept beside it.
+TEST_F(CloudFolders, AnUnreadableListIsReportedAndSetAsideBeforeTheListIsWritten) {
+  const std::string File = ExternalProvidersFileName();
+  struct TCase {
+    std::string Name, Bytes;
+  };
+  for (const TCase& C : std::vector<TCase>{
+           {"cut off", "\xEF\xBB\xBF<providers>\r\n\t<provider id=\"A1\" kind=\"dropbox\" title=\"Box\" directory=\"" +
+                           Sync("Dropbox") + "\"/>\r\n\t<provider id=\"B2\" kind=\"one"},
+           {"another root", "<favorites><provider id=\"A1\" kind=\"dropbox\" directory=\"/x\"/></favorites>"}}) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(File + ".bad");
+    iwtest::WriteFile(File, C.Bytes);
+    std::vector<std::string> Errors;
+    SetExceptionHandler([&](std::exception_ptr E) { Errors.push_back(ExceptionMessage(E)); });
+    std::vector<TExternalProvider*> List;
+    EXPECT_FALSE(LoadExternalProviders(List));
+    EXPECT_TRUE(List.empty());
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find(File), std::string::npos) << Errors[0];
+    EXPECT_EQ(iwtest::ReadFile(File), C.Bytes);
+
+    List.push_back(CreateDefaultProvider(Sync("OneDrive")));
+    SaveExternalProviders(List);
+    SetExceptionHandler(nullptr);
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(iwtest::ReadFile(File + ".bad"), C.Bytes);
+    EXPECT_EQ(iwtest::ReadFile(File), "\xEF\xBB\xBF<providers>\r\n\t<provider id=\"" + List[0]->Name +
+                                          "\" kind=\"external-directory\" title=\"Documents\" directory=\"" +
+                                          Sync("OneDrive") + "\"/>\r\n</providers>\r\n");
+    // The list written is the file now: a second save sets nothing aside.
+    SaveExternalProviders(List);
+    EXPECT_FALSE(std::filesystem::exists(File + ".bad1"));
+  }
+  // With no free name beside it, the file stays as it is and the save fails.
+  const std::string Damaged = "<providers><provider";
+  iwtest::WriteFile(File, Damaged);
+  for (int I = 0; I < 100; ++I) iwtest::WriteFile(File + ".bad" + (I == 0 ? "" : std::to_string(I)), "earlier");
+  SetExceptionHandler([](std::exception_ptr) {});
+  std::vector<TExternalProvider*> List;
+  EXPECT_FALSE(LoadExternalProviders(List));
+  SetExceptionHandler(nullptr);
+  List.push_back(CreateDefaultProvider(Sync("OneDrive")));
+  EXPECT_THROW(SaveExternalProviders(List), EFileError);
+  EXPECT_EQ(iwtest::ReadFile(File), Damaged);
+}
+
+// Entries a newer version wrote, of kinds this one does not know, get no tab and are written back
+// as they were read, attributes, their order and what they hold included.
+TEST_F(CloudFolders, EntriesOfUnknownKindsAreWrittenBackAsRead) {
+  const std::string Original =
+      "\xEF\xBB\xBF<providers>\r\n\t<provider id=\"A1\" kind=\"dropbox\" title=\"Box\" directory=\"" + Sync("Dropbox") +
+      "\"/>\r\n"
+      "\t<provider id=\"U1\" kind=\"box-sync\" title=\"Tom &amp; Jerry &lt;\xC3\x9C&gt;\" directory=\"" +
+      Sync("Dropbox") +
+      "\" account=\"me@example.com\"/>\r\n"
+      "\t<provider id=\"U2\" kind=\"webdav\" title=\"Dav\" url=\"https://dav.example/files\">\r\n"
+      "\t\t<login user=\"me\"/>\r\n\t</provider>\r\n</providers>\r\n";
+  iwtest::WriteFile(ExternalProvidersFileName(), Original);
+  for (int Round = 0; Round < 2; ++Round) {
+    std::vector<TExternalProvider*> List;
+    ASSERT_TRUE(LoadExternalProviders(List));
+    ASSERT_EQ(List.size(), 1u);
+    EXPECT_EQ(List[0]->Name, "A1");
+    SaveExternalProviders(List);
+    EXPECT_EQ(iwtest::ReadFile(ExternalProvidersFileName()), Original) << "round " << Round;
+    FreeMindMapProviders();
+  }
+}
+
+// Two programs running at once: the one that closes first added a folder and renamed another, the
+// one that closes later removed a third; the file holds the changes of both.
+TEST_F(CloudFolders, TwoProgramsClosingInTurnKeepEachOthersChanges) {
+  const auto Entry = [&](const std::string& Id, const std::string& Kind, const std::string& Title,
+                         const std::string& Folder) {
+    return "\t<provider id=\"" + Id + "\" kind=\"" + Kind + "\" title=\"" + Title + "\" directory=\"" + Folder +
+           "\"/>\r\n";
+  };
+  iwtest::WriteFile(ExternalProvidersFileName(),
+                    "\xEF\xBB\xBF<providers>\r\n" + Entry("A1", "dropbox", "Box", Sync("Dropbox")) +
+                        Entry("B2", "google-drive", "Drive", Sync("Google Drive")) + "</providers>\r\n");
+  TProviderListFile One, Two;
+  std::vector<TExternalProvider*> Ones, Twos;
+  ASSERT_TRUE(One.Load(Ones));
+  ASSERT_TRUE(Two.Load(Twos));
+  ASSERT_EQ(Ones.size(), 2u);
+  ASSERT_EQ(Twos.size(), 2u);
+  Ones[0]->Title = "Renamed";
+  Ones.push_back(CreateDefaultProvider(Sync("OneDrive")));
+  Twos.pop_back();
+  One.Save(Ones);
+  Two.Save(Twos);
+  const std::string Expected = "\xEF\xBB\xBF<providers>\r\n" + Entry("A1", "dropbox", "Renamed", Sync("Dropbox")) +
+                               Entry(Ones[2]->Name, "external-directory", "Documents", Sync("OneDrive")) +
+                               "</providers>\r\n";
+  EXPECT_EQ(iwtest::ReadFile(ExternalProvidersFileName()), Expected);
+  // What a program removed itself stays removed at its next save; the others' entries stay.
+  Two.Save(Twos);
+  EXPECT_EQ(iwtest::ReadFile(ExternalProvidersFileName()), Expected);
 }
 
 TEST_F(CloudFolders, AStartWithoutAListMakesTheDocumentsProviderOnce) {
