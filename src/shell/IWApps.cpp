@@ -451,8 +451,13 @@ void TIdeaweaveApp::StoreShortcuts() {
     if (List && Registry.OpenKey(FEnvironment.SettingsRoot + "\\" + std::string(Subkey), true))
       SaveActionShortCuts(*List, Registry);
   };
-  Store(EditorShortcutsKey, FEditorShortcuts.get());
-  Store(GlobalShortcutsKey, FGlobalShortcuts.get());
+  {
+    // One save of the settings file for both lists (not one per action), and one notice when it
+    // fails.
+    TRegistryUpdate Update(Hive());
+    Store(EditorShortcutsKey, FEditorShortcuts.get());
+    Store(GlobalShortcutsKey, FGlobalShortcuts.get());
+  }
   ApplyShortcuts();
   FEditorShortcuts.reset();
   FGlobalShortcuts.reset();

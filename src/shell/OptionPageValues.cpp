@@ -137,6 +137,7 @@ TVisualStylePageValues ReadVisualStylePage() {
     const TMindNodeStyleData& Data = SampleStyle(Sample);
     TFont& F = V.Fonts[static_cast<std::size_t>(I)];
     F.Name = Data.GetFontName();
+    V.ExactSizes[static_cast<std::size_t>(I)] = Data.GetFontSize();
     F.Size = Round(Data.GetFontSize());
     F.Style = static_cast<uint8_t>(Data.GetFontStyles().Bits());
     if (TakesPenWidth(Sample)) V.PenWidths[static_cast<std::size_t>(I)] = Data.GetDefaultBorderWidth();
@@ -167,6 +168,7 @@ void RestoreDefaultFonts(TVisualStylePageValues& Values) {
   for (std::size_t I = 0; I < Defaults.size(); ++I) {
     Values.Fonts[I].Name = Name;
     Values.Fonts[I].Size = Defaults[I].Size;
+    Values.ExactSizes[I] = Defaults[I].Size;
     Values.Fonts[I].Style = Defaults[I].Style;
   }
 }
@@ -175,10 +177,11 @@ void ApplyVisualStylePage(const TVisualStylePageValues& Values) {
   for (int I = 0; I < FontSampleCount; ++I) {
     TMindNodeStyleData& Data = SampleStyle(static_cast<TFontSample>(I));
     const TFont& F = Values.Fonts[static_cast<std::size_t>(I)];
+    const double Exact = Values.ExactSizes[static_cast<std::size_t>(I)];
     Data.BeginUpdate();
     TScopeExit End([&Data] { Data.EndUpdate(); });
     Data.SetFontName(F.Name);
-    Data.SetFontSize(F.Size);
+    Data.SetFontSize(F.Size == Round(Exact) ? Exact : F.Size);
     Data.SetFontStyles(TFontStyles::FromBits(F.Style));
   }
   TMindMapViewer::SetEditorScaleFactor(Values.ScaleFactor());

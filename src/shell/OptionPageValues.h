@@ -91,7 +91,12 @@ int PositionOfScaleFactor(double Factor);
 std::string ScaleFactorCaption(double Factor);
 
 struct TVisualStylePageValues {
+  // The samples show whole points: each size here is the style's size rounded.
   std::array<TFont, FontSampleCount> Fonts;
+  // The exact size each sample's whole-point size stands for (the style's own size as read, which
+  // may lie between whole points, or a default's). A sample whose size is still that size rounded
+  // gets the exact size back, so confirming the dialog does not round a size set elsewhere.
+  std::array<double, FontSampleCount> ExactSizes{};
   // The outline width of the topic samples (labels and outline: 1).
   std::array<double, FontSampleCount> PenWidths{1, 1, 1, 1, 1};
   // The editor scale factor as loaded; it stays as it is unless the track bar is moved, so a

@@ -52,7 +52,11 @@ bool TKeyBindingsCore::KeyAssignsItself(TShortCut ShortCut) noexcept {
     default:
       break;
   }
-  const bool Modified = (ShortCut & (scShift | scCtrl | scAlt)) != 0;
+  // Enter, Tab and Escape without Ctrl or Alt belong to the dialog: they confirm it, move the
+  // focus and cancel it (the Special Keys menu assigns Enter and Tab).
+  const bool CtrlOrAlt = (ShortCut & (scCtrl | scAlt)) != 0;
+  if (!CtrlOrAlt && (Key == vkReturn || Key == vkTab || Key == vkEscape)) return false;
+  const bool Modified = CtrlOrAlt || (ShortCut & scShift) != 0;
   return Modified || Key < 'A' || Key > 'Z';
 }
 

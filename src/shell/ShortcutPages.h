@@ -73,7 +73,8 @@ class TKeyBindingsCore {
   static std::string ShortCutText(TShortCut ShortCut);
   // Whether a key pressed on the list assigns itself to the focused row: not the keys that move
   // through the list (Page Up, Page Down, End, Home, Up, Down), not a lone Shift, Ctrl or Alt key,
-  // and not a letter without a modifier (the list's incremental search).
+  // not a letter without a modifier (the list's incremental search), and not Enter, Tab or Escape
+  // without Ctrl or Alt (the dialog's keys).
   static bool KeyAssignsItself(TShortCut ShortCut) noexcept;
 
  private:

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "StorageEditorKit.h"
 #include "TestKit.h"
 #include "editor/EditorOptions.h"
@@ -70,9 +73,10 @@ class AppObject : public testing::Test {
   }
   ~AppObject() override { iw::TakePendingNotices(); }
 
-  std::unique_ptr<TTestApp> MakeApp(uint16_t Build = 7) {
+  // On Settings, or on the fixture's hive in memory.
+  std::unique_ptr<TTestApp> MakeApp(uint16_t Build = 7, iw::TRegistryHive* Settings = nullptr) {
     iw::TAppEnvironment E;
-    E.Hive = &Hive;
+    E.Hive = Settings ? Settings : &Hive;
     E.SettingsRoot = "Software\\Test\\2.0";
     E.DataFolder = Data + "/";
     E.DocumentsFolder = Home.File("Documents/Ideaweave");
@@ -345,6 +349,80 @@ TEST_F(AppObject, ShortcutsChangedOnThePageAreStoredAndApplied) {
   App->LoadEditorShortcuts(Editor);
   EXPECT_EQ(Editor.Action(0).ShortCut(), 0x4053);
   EXPECT_EQ(Editor.Action(1).ShortCut(), 0x404E);
+}
+
+// Counts the times a file of a folder is replaced: a save writes a temporary file beside it and
+// renames it over the file. (The watch takes both halves of a rename: inotify merges an event into
+// an identical one still unread, and two renames onto the file differ only in their cookies.)
+class TFileReplacements {
+ public:
+  TFileReplacements(const std::string& Folder, std::string Name)
+      : FNotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), FName(std::move(Name)) {
+    EXPECT_GE(FNotify, 0);
+    EXPECT_GE(inotify_add_watch(FNotify, Folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+  }
+  ~TFileReplacements() { ::close(FNotify); }
+  TFileReplacements(const TFileReplacements&) = delete;
+  TFileReplacements& operator=(const TFileReplacements&) = delete;
+  int Count() {
+    alignas(inotify_event) char Buffer[16384];
+    for (ssize_t Length; (Length = ::read(FNotify, Buffer, sizeof Buffer)) > 0;)
+      for (ssize_t At = 0; At < Length;) {
+        const auto* Event = reinterpret_cast<const inotify_event*>(Buffer + At);
+        if ((Event->mask & IN_MOVED_TO) && Event->len > 0 && FName == Event->name) ++FCount;
+        At += static_cast<ssize_t>(sizeof(inotify_event) + Event->len);
+      }
+    return FCount;
+  }
+
+ private:
+  int FNotify;
+  std::string FName;
+  int FCount = 0;
+};
+
+class ShortcutsOnFile : public AppObject {
+ protected:
+  // Both lists with Count actions, each with its own key.
+  void BuildLists(TTestApp& App, int Count) {
+    App.BuildShortcutActionLists();
+    for (iw::TActionList* List : {App.EditorShortcutActions(), App.GlobalShortcutActions()})
+      for (int I = 0; I < Count; ++I)
+        List->AddAction("Action" + std::to_string(I)).SetShortCut(static_cast<iw::TShortCut>(iw::scCtrl | ('A' + I)));
+  }
+  std::string Folder = Home.File("settings");
+  std::string FileName = Folder + "/registry.txt";
+};
+
+TEST_F(ShortcutsOnFile, BothListsAreStoredInOneSaveOfTheSettingsFile) {
+  std::filesystem::create_directories(Folder);
+  iw::TRegistryHive Settings(FileName);
+  auto App = MakeApp(7, &Settings);
+  BuildLists(*App, 20);
+  TFileReplacements Saves(Folder, "registry.txt");
+  App->StoreShortcuts();
+  EXPECT_EQ(Saves.Count(), 1);
+  EXPECT_EQ(App->Applied, 1);
+
+  iw::TRegistryHive Next(FileName);
+  for (const char* Key : {"Software\\Test\\2.0\\Shortcuts\\Editor", "Software\\Test\\2.0\\Shortcuts\\Global"})
+    EXPECT_EQ(Next.GetValueNames(Key).size(), 20u) << Key;
+}
+
+TEST_F(ShortcutsOnFile, AFailedSaveIsReportedOnceAndTheKeysStillApply) {
+  std::filesystem::create_directories(Folder);
+  iw::TRegistryHive Settings(FileName);
+  auto App = MakeApp(7, &Settings);
+  BuildLists(*App, 20);
+  iw::TakePendingNotices();
+  // Another program writes a file this one cannot read: it is not overwritten.
+  std::ofstream(FileName) << "not a settings file\n";
+  EXPECT_NO_THROW(App->StoreShortcuts());
+  const std::vector<iw::TNotice> Notices = iw::TakePendingNotices();
+  ASSERT_EQ(Notices.size(), 1u);
+  EXPECT_EQ(Notices[0].Kind, iw::TNoticeKind::nkError);
+  EXPECT_NE(Notices[0].Text.find("changed by another program"), std::string::npos) << Notices[0].Text;
+  EXPECT_EQ(App->Applied, 1) << "the open windows take the keys all the same";
 }
 
 TEST_F(AppObject, DialogsStartInTheFirstFolderThatExists) {

@@ -195,4 +195,26 @@ TEST_F(OptionPages, FontsAndScaleReachTheStyleManagerAndTheNextRun) {
   EXPECT_DOUBLE_EQ(iw::TMindMapViewer::EditorScaleFactor(), 1.4);
 }
 
+TEST_F(OptionPages, ASizeBetweenWholePointsIsKeptUnlessTheUserChangesIt) {
+  iw::TMindNodeStyleData& Sub = iw::StyleManager().GetSubBranchData();
+  iw::TMindNodeStyleData& Labels = iw::StyleManager().GetTextData();
+  Sub.SetFontSize(10.5);
+  Labels.SetFontSize(11.5);
+  iw::TVisualStylePageValues V = iw::ReadVisualStylePage();
+  EXPECT_EQ(V.Fonts[2].Size, 10) << "the samples show whole points";
+  iw::ApplyVisualStylePage(V);
+  EXPECT_DOUBLE_EQ(Sub.GetFontSize(), 10.5) << "OK on an untouched page";
+  EXPECT_DOUBLE_EQ(Labels.GetFontSize(), 11.5);
+
+  V.Fonts[2].Size = 13;
+  iw::ApplyVisualStylePage(V);
+  EXPECT_DOUBLE_EQ(Sub.GetFontSize(), 13) << "a size the user chose";
+  EXPECT_DOUBLE_EQ(Labels.GetFontSize(), 11.5);
+
+  iw::RestoreDefaultFonts(V);
+  iw::ApplyVisualStylePage(V);
+  EXPECT_DOUBLE_EQ(Sub.GetFontSize(), 10);
+  EXPECT_DOUBLE_EQ(Labels.GetFontSize(), 10) << "the defaults are whole points";
+}
+
 }  // namespace

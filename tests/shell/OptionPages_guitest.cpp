@@ -156,6 +156,45 @@ TEST_F(OptionPagesDialog, CancelKeepsTheKeysAndAnUntouchedPageStoresNothing) {
   EXPECT_FALSE(Hive.KeyExists(std::string(Root) + "\\Shortcuts\\Editor"));
 }
 
+TEST_F(OptionPagesDialog, EnterEscapeAndTabOnTheListDriveTheDialogAndAssignNothing) {
+  const TAction* ZoomIn = Window->EditorForm().ActionList().FindAction("ZoomInAction");
+  ASSERT_NE(ZoomIn, nullptr);
+  const TShortCut Before = ZoomIn->ShortCut();
+  const struct {
+    const char* Key;
+    TModalResult Result;  // mrNone: the dialog stays open and the focus leaves the list
+  } Cases[] = {
+      {"Return", mrOk}, {"KP_Enter", mrOk}, {"Escape", mrCancel}, {"Tab", mrNone}, {"shift+Tab", mrNone},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Key);
+    TModalResult Result = mrNone;
+    const bool Confirmed = ShowOptions("Shortcuts", [&](TOptionsShellForm& Shell) {
+      auto& Page = PageOf<TIWShortcutsForm>(Shell, "Shortcuts");
+      THVKeyBindingsFrame& Frame = Page.Frame();
+      Page.SelectList(0);
+      const int Row = RowOf(Page, "ZoomInAction");
+      ASSERT_GE(Row, 0);
+      Frame.FocusRow(Row);
+      Frame.ListView.grab_focus();
+      ASSERT_TRUE(PumpUntil([&] { return Frame.ListView.has_focus(); }));
+      const std::string Shown = Frame.RowShortCut(Row);
+      ASSERT_TRUE(PressKeys({C.Key}));
+      if (C.Result != mrNone)
+        PumpUntil([&] { return Shell.ModalResult() != mrNone; }, 5000);
+      else
+        EXPECT_TRUE(PumpUntil([&] { return !Frame.ListView.has_focus(); }, 5000)) << "the focus moves on";
+      Result = Shell.ModalResult();
+      EXPECT_EQ(Frame.RowShortCut(Row), Shown);
+      if (Shell.ModalResult() == mrNone) Shell.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(Result, C.Result);
+    EXPECT_EQ(Confirmed, C.Result == mrOk);
+    EXPECT_EQ(ZoomIn->ShortCut(), Before);
+  }
+  EXPECT_FALSE(Hive.KeyExists(std::string(Root) + "\\Shortcuts\\Editor")) << "nothing changed, nothing stored";
+}
+
 TEST_F(OptionPagesDialog, TwoCommandsWithOneKeyAreMarkedUntilOneIsCleared) {
   ShowOptions("Shortcuts", [&](TOptionsShellForm& Shell) {
     auto& Page = PageOf<TIWShortcutsForm>(Shell, "Shortcuts");

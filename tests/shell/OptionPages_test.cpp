@@ -208,7 +208,7 @@ TEST(KeyBindings, SortingOnTheCommandIgnoresAccessKeysAndKeepsTheFocusedCommand)
   EXPECT_EQ(Frame.Rows()[0].Data, 0);
 }
 
-TEST(KeyBindings, KeysThatMoveOrSearchTheListDoNotAssignThemselves) {
+TEST(KeyBindings, KeysThatMoveOrSearchTheListOrDriveTheDialogDoNotAssignThemselves) {
   const struct {
     TShortCut ShortCut;
     bool Assigns;
@@ -222,7 +222,16 @@ TEST(KeyBindings, KeysThatMoveOrSearchTheListDoNotAssignThemselves) {
       {vkHome, false},
       {vkNext, false},
       {scCtrl | vkControl, false},
-      {vkReturn, true},
+      // Enter, Tab and Escape confirm the dialog, move the focus and cancel; with Ctrl or Alt
+      // they are shortcuts like any other.
+      {vkReturn, false},
+      {scShift | vkReturn, false},
+      {vkTab, false},
+      {scShift | vkTab, false},
+      {vkEscape, false},
+      {scCtrl | vkReturn, true},
+      {scAlt | vkTab, true},
+      {scCtrl | scShift | vkEscape, true},
       {'5', true},
       {vkDelete, true},
   };

@@ -4,6 +4,7 @@
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/image.h>
+#include <gtkmm/window.h>
 
 #include <algorithm>
 
@@ -172,10 +173,17 @@ void THVKeyBindingsFrame::HotKeyEditChange() {
 
 bool THVKeyBindingsFrame::ListViewKeyDown(GdkEventKey* Event) {
   const std::vector<TShortCut> Keys = ShortCutsOfKeyEvent(*Event);
-  if (Keys.empty() || !TKeyBindingsCore::KeyAssignsItself(Keys.front())) return false;
-  HotKeyEdit.SetHotKey(Keys.front());
-  HotKeyEditChange();
-  return true;
+  if (Keys.empty()) return false;
+  if (TKeyBindingsCore::KeyAssignsItself(Keys.front())) {
+    HotKeyEdit.SetHotKey(Keys.front());
+    HotKeyEditChange();
+    return true;
+  }
+  // The list would take Enter to activate its row; in a dialog it presses the default button.
+  // Tab and Escape need nothing: the list leaves them to the window.
+  if (ShortCutKey(Keys.front()) == vkReturn && (Keys.front() & (scCtrl | scAlt)) == 0)
+    if (auto* Window = dynamic_cast<Gtk::Window*>(ListView.get_toplevel())) return Window->activate_default();
+  return false;
 }
 
 void THVKeyBindingsFrame::SetSpecialKey(TShortCut Key) {
