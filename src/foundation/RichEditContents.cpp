@@ -94,8 +94,14 @@ bool IsUrlStart(std::string_view Word) {
   return false;
 }
 
-bool IsSpace(char C) {
-  return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f';
+// The bytes of the white space or line separator at Pos (one character), 0 for any other character.
+size_t SeparatorBytes(std::string_view Text, size_t Pos) {
+  const char C = Text[Pos];
+  if (C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\v' || C == '\f') return 1;
+  // Next line U+0085, line separator U+2028 (what Shift+Enter types), paragraph separator U+2029.
+  for (std::string_view S : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"})
+    if (Text.substr(Pos, S.size()) == S) return S.size();
+  return 0;
 }
 
 }  // namespace
@@ -105,13 +111,13 @@ std::vector<TUrlRange> FindUrls(std::string_view Text) {
   size_t Pos = 0;
   int Char = 0;  // characters before Pos
   while (Pos < Text.size()) {
-    if (IsSpace(Text[Pos])) {
-      ++Pos;
+    if (const size_t Bytes = SeparatorBytes(Text, Pos)) {
+      Pos += Bytes;
       ++Char;
       continue;
     }
     size_t End = Pos;
-    while (End < Text.size() && !IsSpace(Text[End])) ++End;
+    while (End < Text.size() && SeparatorBytes(Text, End) == 0) ++End;
     std::string_view Word = Text.substr(Pos, End - Pos);
     const int Chars = static_cast<int>(CodePointCount(Word));
     // An address in brackets or quotes starts after them.
@@ -131,6 +137,22 @@ std::vector<TUrlRange> FindUrls(std::string_view Text) {
     }
     Char += Chars;
     Pos = End;
+  }
+  return Out;
+}
+
+std::string RichEditInsertionText(std::string_view Text) {
+  const std::string Clean = SanitizeUtf8(Text);
+  if (Clean.find('\r') == std::string::npos) return Clean;
+  std::string Out;
+  Out.reserve(Clean.size());
+  for (size_t I = 0; I < Clean.size(); ++I) {
+    if (Clean[I] != '\r') {
+      Out += Clean[I];
+      continue;
+    }
+    Out += '\n';
+    if (I + 1 < Clean.size() && Clean[I + 1] == '\n') ++I;
   }
   return Out;
 }

@@ -96,8 +96,14 @@ struct TUrlRange {
 };
 // The web addresses a rich edit shows as links: words that start with a scheme followed by "//"
 // ("http://", "https://", "ftp://", "file://"), with "mailto:" or with "www."; punctuation that ends
-// a sentence is not part of the address.
+// a sentence is not part of the address. Words end at white space and at line and paragraph
+// separators (U+0085, U+2028, U+2029).
 std::vector<TUrlRange> FindUrls(std::string_view Text);
+
+// Plain text from outside a rich edit (pasted, dropped) as the edit inserts it: valid UTF-8 (invalid
+// bytes become U+FFFD) with every CR LF and lone CR made one paragraph end, LF. The edit reads each
+// CR and each LF as a break of its own.
+std::string RichEditInsertionText(std::string_view Text);
 
 // The format of text typed at Position: that of the character before it, else of the character
 // after it, else Default (an empty edit).

@@ -92,10 +92,36 @@ TEST(RichEditContent, WebAddressesInText) {
       {"a scheme alone is no address", "http:// www. ftp://", {}},
       {"other schemes are text", "javascript:alert(1) data:text/html,x", {}},
       {"inside a word is no address", "xhttp://a.example", {}},
+      {"a line separator ends it", "http://a.example\u2028Next", {{0, 16}}},
+      {"a paragraph separator ends it", "www.a.example\u2029http://b.example", {{0, 13}, {14, 16}}},
+      {"a next-line character ends it", "http://a.example\u0085\u00e4 www.b.example.", {{0, 16}, {19, 13}}},
+      {"after punctuation before a line separator", "(http://a.example).\u2028x", {{1, 16}}},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(FindUrls(Case.Text), Case.Expected);
+  }
+}
+
+TEST(RichEditContent, InsertedTextEndsEveryLineWithOneLineFeed) {
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", "one\ntwo\n"},
+      {"lone CR", "one\rtwo", "one\ntwo"},
+      {"LF stays", "one\ntwo", "one\ntwo"},
+      {"CR CR LF is two ends", "one\r\r\ntwo", "one\n\ntwo"},
+      {"LF CR is two ends", "one\n\rtwo", "one\n\ntwo"},
+      {"a line separator stays", "one\u2028two", "one\u2028two"},
+      {"invalid UTF-8 becomes U+FFFD", "a\xFF\r\nb", "a\uFFFD\nb"},
+      {"empty", "", ""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(RichEditInsertionText(Case.Text), Case.Expected);
   }
 }
 

@@ -9,7 +9,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/gui/EditPopupMenus.h"
 #include "platform/SysUtils.h"
-#include "platform/Utf8.h"
 #include "platform/gui/ShortCutKeys.h"
 
 namespace iw {
@@ -68,6 +67,20 @@ TRichEditEx::TRichEditEx() {
   set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   UpdateFont();
 
+  // Text that reaches the buffer from outside without InsertPlainText (a drop, a middle-click paste
+  // of the primary selection, an input method) may end its lines with CR LF or CR: it is inserted
+  // again with LF paragraph ends, as Content() reads each CR and each LF as a break of its own.
+  // Connected first, so the handlers below see only the converted text.
+  g_signal_connect(B->gobj(), "insert-text",
+                   G_CALLBACK(+[](GtkTextBuffer* Buffer, GtkTextIter* Location, const char* Text, int Bytes, gpointer) {
+                     const std::string_view Inserted(Text, static_cast<size_t>(Bytes));
+                     if (Inserted.find('\r') == std::string_view::npos) return;
+                     const std::string Converted = RichEditInsertionText(Inserted);
+                     // The nested insertion moves Location past its text, as the default handler would.
+                     gtk_text_buffer_insert(Buffer, Location, Converted.data(), static_cast<int>(Converted.size()));
+                     g_signal_stop_emission_by_name(Buffer, "insert-text");
+                   }),
+                   nullptr);
   // A user action (typing, deleting, dropping) is one undo step.
   B->signal_begin_user_action().connect([this] {
     if (!FSyncing) PushUndo();
@@ -344,8 +357,7 @@ void TRichEditEx::InsertPlainText(std::string_view Text) {
   const Glib::RefPtr<Gtk::TextBuffer> B = get_buffer();
   B->begin_user_action();
   B->erase_selection(true, true);
-  const std::string Clean = SanitizeUtf8(Text);
-  B->insert_interactive_at_cursor(Clean);
+  B->insert_interactive_at_cursor(RichEditInsertionText(Text));
   B->end_user_action();
   scroll_to(B->get_insert());
 }
