@@ -523,16 +523,26 @@ void TMindMapReporter::PaintPage(TCairoContext& Context, int Index) const {
 }
 
 void TMindMapReporter::WritePdf(const std::string& FileName, const TFloatPoint& PageSize) const {
+  WritePdfPages(FileName, PageSize, PageCount(),
+                [this](TCairoContext& Context, int Index) { PaintPage(Context, Index); });
+}
+
+void TMindMapReporter::WritePdfPages(const std::string& FileName, const TFloatPoint& PageSize, int Count,
+                                     const TPagePainter& Paint) {
   TPDFSurface Pdf(FileName, PageSize.X, PageSize.Y);
-  {
+  try {
     TCairoContext Cr(Pdf);
-    for (int I = 0; I < PageCount(); ++I) {
-      PaintPage(Cr, I);
+    for (int I = 0; I < Count; ++I) {
+      Paint(Cr, I);
       Cr.ShowPage();
     }
     if (Cr.Status() != CAIRO_STATUS_SUCCESS)
       throw Exception(
           Format("The report \"%s\" could not be written: %s", FileName, cairo_status_to_string(Cr.Status())));
+  } catch (...) {
+    // A document that lacks pages never replaces the file.
+    Pdf.Abandon();
+    throw;
   }
   Pdf.Finish();
   if (Pdf.Status() != CAIRO_STATUS_SUCCESS)

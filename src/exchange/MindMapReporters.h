@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,11 @@ class TMindMapReporter {
   void PaintPage(TCairoContext& Context, int Index) const;
   // Writes the rendered pages as a PDF file of PageSize (points).
   void WritePdf(const std::string& FileName, const TFloatPoint& PageSize) const;
+  // Writes Count pages of PageSize (points) as a PDF file, page Index painted by Paint. A failure
+  // raises and leaves the file as it was; only a whole document replaces it.
+  using TPagePainter = std::function<void(TCairoContext& Context, int Index)>;
+  static void WritePdfPages(const std::string& FileName, const TFloatPoint& PageSize, int Count,
+                            const TPagePainter& Paint);
   // A text had characters that its font cannot show.
   bool UnknownGlyphs() const noexcept { return FUnknownGlyphs; }
 

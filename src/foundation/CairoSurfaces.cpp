@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -26,8 +27,12 @@ struct TDocumentSink {
   std::string FileName;
   std::string Buffer;
   cairo_surface_t* Surface = nullptr;
+  // Set once the file was written, or when it must not be (a broken or abandoned document).
   bool Committed = false;
   bool WriteFailed = false;
+  // The exceptions leaving when the surface was made: more of them at release mean that the
+  // surface goes because its drawing failed.
+  int UncaughtAtStart = std::uncaught_exceptions();
 };
 
 const cairo_user_data_key_t SinkKey{};
@@ -55,8 +60,10 @@ void CommitSink(TDocumentSink& Sink) {
 
 void SinkDestroy(void* Closure) {
   std::unique_ptr<TDocumentSink> Sink(static_cast<TDocumentSink*>(Closure));
-  // The surface is finished but not yet freed; a document that failed on the way is not written.
+  // The surface is finished but not yet freed; a document that failed on the way is not written,
+  // nor one released while an exception leaves the code that drew it: it may lack pages.
   if (!Sink->FileName.empty() && !Sink->Committed && !Sink->WriteFailed &&
+      std::uncaught_exceptions() <= Sink->UncaughtAtStart &&
       cairo_surface_status(Sink->Surface) == CAIRO_STATUS_SUCCESS) {
     try {
       CommitSink(*Sink);
@@ -218,6 +225,10 @@ void TCairoSurface::Finish() {
     CommitSink(*Sink);
   }
   CheckCairoStatus(Status);
+}
+
+void TCairoSurface::Abandon() noexcept {
+  if (auto* Sink = static_cast<TDocumentSink*>(GetUserData(&SinkKey))) Sink->Committed = true;
 }
 
 TCairoStatus TCairoSurface::Status() const {

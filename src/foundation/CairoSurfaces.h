@@ -46,6 +46,9 @@ class TCairoSurface {
   // is then written (atomically) and a failure to write it, or any error status of the surface,
   // raises ECairoException or EFileError here.
   void Finish();
+  // Gives up a PDF or SVG document made on a file: neither Finish nor the release writes it, and
+  // the file keeps what it held. Nothing happens to other surfaces.
+  void Abandon() noexcept;
   TCairoStatus Status() const;
   cairo_surface_type_t GetType() const;
   cairo_content_t GetContent() const;
@@ -118,7 +121,8 @@ class TImageSurface : public TCairoSurface {
 
 // A PDF document. Made on a file (whose folder must exist, else EFileError), the file is replaced
 // atomically when the document is finished: by Finish, or when the last handle goes; only Finish
-// can report a failure.
+// can report a failure. A document that is abandoned, or whose last handle goes while an exception
+// leaves the code that drew it, never replaces the file.
 class TPDFSurface : public TCairoSurface {
  public:
   TPDFSurface(TCairoWriteFunc Write, double WidthInPoints, double HeightInPoints);

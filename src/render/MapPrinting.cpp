@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/CairoContext.h"
+#include "foundation/ClassEx.h"
 #include "foundation/VersRes.h"
 #include "model/document/IWMindMaps.h"
 #include "platform/Appearance.h"
@@ -14,9 +15,12 @@ namespace iw {
 
 namespace {
 
-// The truncated quotient, plus one when something remains.
+// The truncated quotient, plus one when something remains, kept within 0 to MaxTilesPerSide (a
+// quotient that is no number counts as the most).
 int CeilDiv(double Dividend, double Divisor) {
   const double Q = std::trunc(Dividend / Divisor);
+  if (!(Q < MaxTilesPerSide)) return MaxTilesPerSide;
+  if (!(Q > -1)) return 0;
   return static_cast<int>(Q) + (Dividend - Divisor * Q > 0 ? 1 : 0);
 }
 
@@ -24,6 +28,9 @@ int CeilDiv(double Dividend, double Divisor) {
 double UnitPixels(int Dpi) {
   return 1.2 * Dpi / 160;
 }
+
+// The least distance of the preview's grid lines, in pixels.
+constexpr double MinPreviewLineGap = 8;
 
 // Culling around each page, in map units: strokes and shadows reach beyond an element's rectangle.
 constexpr double PageCullMargin = 10;
@@ -38,7 +45,7 @@ TPageLayout GetTileLayoutForPage(const TFloatPoint& MapSize, const TFloatPoint& 
   TPageLayout L;
   L.Columns = CeilDiv(MapSize.X * Scale, PageSize.X);
   L.Rows = CeilDiv(MapSize.Y * Scale, PageSize.Y);
-  L.PageCount = L.Rows * L.Columns;
+  L.PageCount = static_cast<int>(int64_t(L.Rows) * L.Columns);
   L.Landscape = PageSize.X > PageSize.Y;
   return L;
 }
@@ -77,6 +84,40 @@ TPageLayout GetTiledPageLayout(const TFloatPoint& MapSize, double Scale, const T
   }
   if (IsEmptyFloatSize(Page)) Page = MapSize;
   return GetBestTileLayout(MapSize, Page, Scale);
+}
+
+TPrintPreviewPlan PlanPrintPreview(const TPageLayout& Layout, double Width, double Height) {
+  TPrintPreviewPlan Plan;
+  const int Rows = std::max(1, Layout.Rows), Cols = std::max(1, Layout.Columns);
+  const double PW = Layout.Landscape ? 290 : 210, PH = Layout.Landscape ? 210 : 290;
+  const double U = std::min(Height / (Rows * PH), Width / (Cols * PW));
+  const double CW = PW * U, CH = PH * U;
+  const double X0 = (Width - Cols * CW) / 2, Y0 = (Height - Rows * CH) / 2;
+  // A page in its cell: the outline on whole pixels, a pixel of gap on every side.
+  auto Cell = [](double X, double Y, double W, double H) {
+    return TFloatRect{std::round(X) + 1.5, std::round(Y) + 1.5, std::max(1.0, std::round(W) - 3),
+                      std::max(1.0, std::round(H) - 3)};
+  };
+  if (int64_t(Rows) * Cols <= MaxPreviewPages) {
+    Plan.Pages.reserve(static_cast<size_t>(Rows * Cols));
+    for (int C = 0; C < Cols; ++C)
+      for (int R = 0; R < Rows; ++R) Plan.Pages.push_back(Cell(X0 + C * CW, Y0 + R * CH, CW, CH));
+    return Plan;
+  }
+  const TFloatRect Area = Cell(X0, Y0, Cols * CW, Rows * CH);
+  Plan.Pages.push_back(Area);
+  // Every Step-th page edge: at most MaxPreviewLines lines, and at least MinPreviewLineGap pixels
+  // apart so that the grid stays readable.
+  auto Lines = [](int Count, double Origin, double Size, std::vector<double>& Out) {
+    if (!(Size > 0)) return;
+    const double Step = std::max(std::ceil(double(Count) / MaxPreviewLines), std::ceil(MinPreviewLineGap / Size));
+    if (!(Step < Count)) return;
+    const auto S = static_cast<int64_t>(Step);
+    for (int64_t I = S; I < Count; I += S) Out.push_back(std::round(Origin + double(I) * Size) + 0.5);
+  };
+  Lines(Cols, X0, CW, Plan.ColumnLines);
+  Lines(Rows, Y0, CH, Plan.RowLines);
+  return Plan;
 }
 
 void PaintPageMarks(TCairoContext& Context, const TPrintRect& PrintableRect, const TMapPrintOptions& Options, int Dpi) {
@@ -126,10 +167,17 @@ TMapPrinter::TMapPrinter(const TMindMap& Map, const TMapPrintOptions& Options)
 
 TPageLayout TMapPrinter::PlanPages(const TPrinterCaps& Caps) {
   const TFloatPoint Size{FBounds.Width, FBounds.Height};
-  if (FOptions.Mode == TPrintMode::pmMindMapFitToPage || FOptions.Mode == TPrintMode::pmMindMapShrinkToPage)
-    FLayout = GetSinglePageLayout(Size);
-  else
-    FLayout = GetTiledPageLayout(Size, FOptions.TileScale, Caps);
+  const TPageLayout Layout =
+      FOptions.Mode == TPrintMode::pmMindMapFitToPage || FOptions.Mode == TPrintMode::pmMindMapShrinkToPage
+          ? GetSinglePageLayout(Size)
+          : GetTiledPageLayout(Size, FOptions.TileScale, Caps);
+  // The pages are refused before anything is sent; the layout then stays as it was.
+  if (Layout.PageCount > MaxPrintPageCount)
+    throw ZADIzuzaVevudurov(
+        Format("The print would take more than %d pages. Choose \"Fit to Page\" or a smaller "
+               "scale, or print the selected branches only.",
+               MaxPrintPageCount));
+  FLayout = Layout;
   return FLayout;
 }
 

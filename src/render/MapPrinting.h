@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/Float2D.h"
 #include "platform/EnumSets.h"
@@ -68,6 +69,13 @@ struct TPrintRect {
   friend bool operator==(const TPrintRect&, const TPrintRect&) = default;
 };
 
+// Columns and rows of a tile layout stop here, so that topics far apart cannot make the page
+// arithmetic overflow; a layout that reaches the cap has more pages than any print may take.
+inline constexpr int MaxTilesPerSide = 32767;
+// The most pages one print may take; TMapPrinter::PlanPages refuses a larger one.
+inline constexpr int MaxPrintPageCount = 10000;
+static_assert(int64_t(MaxTilesPerSide) * MaxTilesPerSide <= INT32_MAX && MaxTilesPerSide > MaxPrintPageCount);
+
 // Sizes are (width, height) in map units.
 TPageLayout GetSinglePageLayout(const TFloatPoint& Size);
 TPageLayout GetTileLayoutForPage(const TFloatPoint& MapSize, const TFloatPoint& PageSize, double Scale);
@@ -75,6 +83,22 @@ TPageLayout GetTileLayoutForPage(const TFloatPoint& MapSize, const TFloatPoint& 
 TPageLayout GetBestTileLayout(const TFloatPoint& MapSize, const TFloatPoint& PageSize, double Scale);
 TPrintRect GetPrintableRect(const TPrinterCaps& Caps, double MarginMM);
 TPageLayout GetTiledPageLayout(const TFloatPoint& MapSize, double Scale, const TPrinterCaps& Caps);
+
+// What the print dialog's preview draws for a layout in a box of Width x Height pixels: the grid of
+// Columns x Rows pages (210 x 290 units each, turned when landscape) as large as fits, centred in
+// the box. Up to MaxPreviewPages pages each page is a rectangle of its own, inset by a pixel in its
+// cell; beyond that the grid is one rectangle crossed along page edges by at most MaxPreviewLines
+// lines each way, 8 pixels apart or more, so that the preview takes the same time whatever the
+// page count.
+inline constexpr int MaxPreviewPages = 2048;
+inline constexpr int MaxPreviewLines = 64;
+struct TPrintPreviewPlan {
+  // Filled white and outlined grey.
+  std::vector<TFloatRect> Pages;
+  // Grey lines across Pages' only rectangle: x of the vertical ones, y of the horizontal ones.
+  std::vector<double> ColumnLines, RowLines;
+};
+TPrintPreviewPlan PlanPrintPreview(const TPageLayout& Layout, double Width, double Height);
 
 // The frame or the corner marks around the printable rectangle, in printer pixels.
 void PaintPageMarks(TCairoContext& Context, const TPrintRect& PrintableRect, const TMapPrintOptions& Options, int Dpi);
@@ -88,6 +112,7 @@ class TMapPrinter {
   TMapPrinter(const TMindMap& Map, const TMapPrintOptions& Options);
 
   // Decides the pages for the printer as it stands before the job (its orientation as set up).
+  // Raises ZADIzuzaVevudurov when the print would take more than MaxPrintPageCount pages.
   TPageLayout PlanPages(const TPrinterCaps& Caps);
   const TPageLayout& Layout() const noexcept { return FLayout; }
   const TFloatRect& Bounds() const noexcept { return FBounds; }

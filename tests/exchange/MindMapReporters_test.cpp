@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "RunProgram.h"
 #include "TestKit.h"
 #include "exchange/MindMapReporters.h"
+#include "foundation/CairoContext.h"
 #include "foundation/ClassEx.h"
 #include "foundation/Dictionaries.h"
 #include "model/document/IWMindMaps.h"
@@ -204,6 +206,38 @@ TEST_F(OutlineReport, CharactersNoFontShowsAreReportedForThePdf) {
   TMindMapReporter::Execute(Map, Options);
   SetUnsupportedGlyphsHook(nullptr);
   EXPECT_EQ(Told, std::vector<std::string>{Options.FileName}) << "once, for the map that has one";
+}
+
+TEST_F(OutlineReport, AReportThatFailsOnTheWayLeavesTheFileAsItWas) {
+  const std::string File = Dir.File("report.pdf");
+  const std::string Old = "the report of yesterday\n";
+  iwtest::WriteFile(File, Old);
+  const TFloatPoint A4 = PageFormatPoints(TPageFormat::pfA4);
+  struct TCase {
+    const char* Name;
+    TMindMapReporter::TPagePainter Paint;
+  } Cases[] = {
+      // A scale of zero cannot be inverted: the drawing context falls into an error state.
+      {"context in error",
+       [](TCairoContext& Cr, int Index) {
+         if (Index == 1) Cr.Scale(0, 0);
+       }},
+      {"painter raises",
+       [](TCairoContext&, int Index) {
+         if (Index == 1) throw EOutOfRange("No page 1 in the report");
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_THROW(TMindMapReporter::WritePdfPages(File, A4, 2, C.Paint), Exception);
+    EXPECT_EQ(iwtest::ReadFile(File), Old);
+  }
+  TMindMapReporter::WritePdfPages(File, A4, 2, [](TCairoContext& Cr, int) {
+    Cr.Rectangle(100, 100, 50, 50);
+    Cr.Fill();
+  });
+  EXPECT_EQ(PdfInfo(File).Pages, 2) << "a whole report replaces it";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1) << "no temporary left";
 }
 
 TEST(OutlineOptions, StoredTextsPresetsAndTheCheckboxRule) {

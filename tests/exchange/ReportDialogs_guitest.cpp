@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "TestKit.h"
 #include "exchange/gui/MailOptsFrm.h"
 #include "exchange/gui/OutlineDlgs.h"
 #include "exchange/gui/PrintOptsFrm.h"
@@ -53,6 +54,29 @@ TEST_F(ReportDialogs, TheScaleBarAndThePreviewPages) {
   EXPECT_EQ(Options.Mode, TPrintMode::pmMindMapTiledScaled);
   EXPECT_DOUBLE_EQ(Options.TileScale, 2.0);
   EXPECT_TRUE(Options.PageBorder == pbCornerMarks);
+}
+
+TEST_F(ReportDialogs, ThePreviewOfTopicsFarApartIsDrawnAsOneGrid) {
+  TPrintOptionsForm Form;
+  Form.SetSizes({2e8, 2e8}, {0, 0});
+  Form.ModeTiledScaledRadio.set_active(true);
+  Form.ScaleBar.set_value(95);
+  EXPECT_EQ(Form.PreviewLayout().Columns, MaxTilesPerSide);
+  EXPECT_EQ(Form.PreviewLayout().Rows, MaxTilesPerSide);
+  Form.ShowForm();
+  Gtk::Window& Window = *Form.HostWindow();
+  ASSERT_TRUE(iwtest::PumpUntil([&] { return Window.get_mapped() && Form.PreviewPaintBox.get_allocated_width() > 1; }));
+  const Glib::RefPtr<Gdk::Pixbuf> Shot = iwtest::GrabWindow(Window);
+  Shot->save(iwtest::ArtefactPath("print-options-far-apart.png"), "png");
+  // The pages' grid fills the preview: mostly white, crossed by a few grey lines.
+  const int W = Form.PreviewPaintBox.get_allocated_width(), H = Form.PreviewPaintBox.get_allocated_height();
+  int X0 = 0, Y0 = 0;
+  ASSERT_TRUE(Form.PreviewPaintBox.translate_coordinates(Window, 0, 0, X0, Y0));
+  int White = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) White += iwtest::PixelAt(Shot, X0 + X, Y0 + Y) == 0xFFFFFF;
+  EXPECT_GT(White, W * H / 4);
+  Form.HideForm();
 }
 
 TEST_F(ReportDialogs, OutlinePresetsAndTheCheckboxFilter) {

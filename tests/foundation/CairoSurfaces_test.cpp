@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include "TestKit.h"
 #include "foundation/CairoContext.h"
@@ -159,6 +161,47 @@ TEST(TPDFSurface, FileIsReplacedWhenTheDocumentIsFinished) {
   }
   EXPECT_TRUE(IsCompletePdf(iwtest::ReadFile(File)));
   EXPECT_EQ(std::filesystem::directory_iterator(Dir.Path())->path().filename(), "out.pdf");  // no temporary left
+}
+
+// A document given up, or released while an exception leaves the code that drew it, never
+// replaces the file: it may lack pages.
+TEST(TPDFSurface, AnAbandonedOrFailedDocumentKeepsTheFile) {
+  TTempDir Dir;
+  const std::string Old = "old bytes\n";
+  struct TCase {
+    const char* Name;
+    std::function<TCairoSurface(const std::string&)> Make;
+  } Kinds[] = {
+      {"pdf", [](const std::string& F) { return TCairoSurface(TPDFSurface(F, 200, 100)); }},
+      {"svg", [](const std::string& F) { return TCairoSurface(TSVGSurface(F, 200, 100)); }},
+  };
+  for (const TCase& Kind : Kinds) {
+    SCOPED_TRACE(Kind.Name);
+    const std::string File = Dir.File(std::string("out.") + Kind.Name);
+    iwtest::WriteFile(File, Old);
+    {
+      TCairoSurface Doc = Kind.Make(File);
+      DrawSomething(Doc);
+      Doc.Abandon();
+    }
+    EXPECT_EQ(iwtest::ReadFile(File), Old) << "abandoned and released";
+    {
+      TCairoSurface Doc = Kind.Make(File);
+      DrawSomething(Doc);
+      Doc.Abandon();
+      Doc.Finish();
+    }
+    EXPECT_EQ(iwtest::ReadFile(File), Old) << "abandoned and finished";
+    EXPECT_THROW(
+        {
+          TCairoSurface Doc = Kind.Make(File);
+          DrawSomething(Doc);
+          throw EFileError("the drawing failed");
+        },
+        EFileError);
+    EXPECT_EQ(iwtest::ReadFile(File), Old) << "released by an exception";
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2) << "no temporary left";
 }
 
 TEST(TPDFSurface, WriteFailuresSurfaceInFinish) {

@@ -2,6 +2,7 @@
 // and page painting of printing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -245,6 +246,63 @@ TEST(PrintLayout, OnePageAndTiles) {
   EXPECT_FALSE(GetBestTileLayout({90, 100}, {50, 60}, 0.5).Landscape);
 }
 
+TEST(PrintLayout, TopicsFarApartGiveBoundedTileCounts) {
+  const TFloatPoint A4Page{891.33, 1348.67};
+  struct TCase {
+    const char* Name;
+    TFloatPoint Map, Page;
+    double Scale;
+    int Columns, Rows;
+  } Cases[] = {
+      {"topics at -1e8 and 1e8", {2e8 + 36, 2e8 + 36}, A4Page, 2.0, MaxTilesPerSide, MaxTilesPerSide},
+      {"one axis far", {2e8 + 36, 500}, A4Page, 2.0, MaxTilesPerSide, 1},
+      {"the most columns without the cap", {MaxTilesPerSide * 10.0, 10}, {10, 10}, 1, MaxTilesPerSide, 1},
+      {"one more column is capped", {MaxTilesPerSide * 10.0 + 5, 10}, {10, 10}, 1, MaxTilesPerSide, 1},
+      {"a page of no size", {300, 200}, {1e-300, 1e-300}, 1, MaxTilesPerSide, MaxTilesPerSide},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TPageLayout L = GetTileLayoutForPage(C.Map, C.Page, C.Scale);
+    EXPECT_EQ(L.Columns, C.Columns);
+    EXPECT_EQ(L.Rows, C.Rows);
+    EXPECT_EQ(int64_t(L.PageCount), int64_t(C.Columns) * C.Rows);
+    const TPageLayout Best = GetBestTileLayout(C.Map, C.Page, C.Scale);
+    EXPECT_GT(Best.PageCount, 0);
+    EXPECT_LE(Best.PageCount, L.PageCount);
+  }
+}
+
+TEST(PrintLayout, ThePreviewDrawsEveryPageOrABoundedGrid) {
+  // 2 columns and 3 rows of upright pages in a 160 x 120 box: 120 / 870 pixels per unit.
+  const TPrintPreviewPlan Few = PlanPrintPreview({3, 2, 6, false}, 160, 120);
+  ASSERT_EQ(Few.Pages.size(), 6u);
+  EXPECT_TRUE(Few.ColumnLines.empty() && Few.RowLines.empty());
+  const double U = 120.0 / 870, X0 = (160 - 420 * U) / 2;
+  EXPECT_EQ(Few.Pages[0], (TFloatRect{std::round(X0) + 1.5, 1.5, std::round(210 * U) - 3, std::round(290 * U) - 3}));
+  // Column by column: page 1 is below page 0, page 3 right of it.
+  EXPECT_EQ(Few.Pages[1].Left, Few.Pages[0].Left);
+  EXPECT_GT(Few.Pages[1].Top, Few.Pages[0].Bottom());
+  EXPECT_GT(Few.Pages[3].Left, Few.Pages[0].Right());
+  EXPECT_EQ(PlanPrintPreview({32, 64, 2048, true}, 160, 120).Pages.size(), size_t(MaxPreviewPages));
+
+  for (const TPageLayout& Many : {TPageLayout{MaxTilesPerSide, MaxTilesPerSide, MaxTilesPerSide * MaxTilesPerSide},
+                                  TPageLayout{1, 2147483647, 2147483647, true}, TPageLayout{33, 64, 33 * 64}}) {
+    SCOPED_TRACE(testing::Message() << Many.Columns << " x " << Many.Rows);
+    const TPrintPreviewPlan Plan = PlanPrintPreview(Many, 160, 120);
+    ASSERT_EQ(Plan.Pages.size(), 1u) << "one rectangle for the whole grid";
+    const TFloatRect& Area = Plan.Pages[0];
+    EXPECT_GE(Area.Left, 0);
+    EXPECT_GE(Area.Top, 0);
+    EXPECT_LE(Area.Right(), 160);
+    EXPECT_LE(Area.Bottom(), 120);
+    EXPECT_LE(Plan.ColumnLines.size(), size_t(MaxPreviewLines));
+    EXPECT_LE(Plan.RowLines.size(), size_t(MaxPreviewLines));
+    for (const double X : Plan.ColumnLines) EXPECT_TRUE(X >= Area.Left && X <= Area.Right()) << X;
+    for (const double Y : Plan.RowLines) EXPECT_TRUE(Y >= Area.Top && Y <= Area.Bottom()) << Y;
+    for (size_t I = 1; I < Plan.ColumnLines.size(); ++I) EXPECT_GE(Plan.ColumnLines[I] - Plan.ColumnLines[I - 1], 7);
+  }
+}
+
 TEST(PrintLayout, PrintableRectKeepsTheMarginBeyondTheHardMargins) {
   // A4 at 300 dpi with 50 pixels of hard margin: 20 mm are 236 pixels.
   TPrinterCaps Caps{2480, 3508, 50, 50, 2380, 3408, 300, 300};
@@ -300,6 +358,26 @@ TEST_F(Printing, PagesRunColumnByColumnAndShrinkKeepsFullSize) {
   TMapPrinter F(Small, O);
   F.PlanPages(A4);
   EXPECT_GT(F.PageScale(A4), 1);
+}
+
+TEST_F(Printing, APrintOfTooManyPagesIsRefusedBeforeItStarts) {
+  Theme({-1e8, -1e8, 100, 100});
+  Theme({1e8, 1e8, 100, 100});
+  for (const TPrintMode Mode : {TPrintMode::pmMindMapTiledScaled, TPrintMode::pmMindMapTiledFit}) {
+    TMapPrintOptions O;
+    O.Mode = Mode;
+    TMapPrinter P(Map, O);
+    try {
+      P.PlanPages(A4);
+      ADD_FAILURE() << "the print was not refused";
+    } catch (const ZADIzuzaVevudurov& E) {
+      EXPECT_NE(E.Message.find(std::to_string(MaxPrintPageCount)), std::string::npos) << E.Message;
+    }
+    EXPECT_EQ(P.Layout(), TPageLayout{}) << "no pages planned";
+  }
+  TMapPrintOptions Fit;
+  TMapPrinter P(Map, Fit);
+  EXPECT_EQ(P.PlanPages(A4).PageCount, 1) << "fitted to a page it prints";
 }
 
 TEST_F(Printing, FrameAndCornerMarksShowOnADarkBackground) {

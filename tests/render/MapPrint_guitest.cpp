@@ -8,6 +8,7 @@
 
 #include "ModelTestKit.h"
 #include "TestKit.h"
+#include "foundation/ClassEx.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
 #include "model/filers/IWFilers.h"
@@ -93,6 +94,23 @@ TEST_F(MapPrint, FittedAndTiledPrintsToPdf) {
     EXPECT_NEAR(H, 595.28, 0.5) << I;
   }
   EXPECT_EQ(Map.SaveToText(TMindMapFormatKind::mfkNative), Before);
+}
+
+TEST_F(MapPrint, APrintOfTooManyPagesNeverStartsAJob) {
+  for (const double At : {-1e8, 1e8}) {
+    TMindMapNode* N = Map.CreateCentralTheme("Far");
+    N->SetStyleData(&Data);
+    N->SetPosition({At, At});
+    N->Validate();
+    N->SetSize({100, 100});
+  }
+  TMapPrintOptions O;
+  O.Mode = TPrintMode::pmMindMapTiledScaled;
+  O.TileScale = 2;
+  TPrintJob Job;
+  Job.ExportFileName = Dir.File("far.pdf");
+  EXPECT_THROW(PrintMap(Map, O, Job), ZADIzuzaVevudurov);
+  EXPECT_FALSE(Capture("test -e '" + Job.ExportFileName + "'"));
 }
 
 TEST_F(MapPrint, NothingToPrintNeverStartsAJob) {

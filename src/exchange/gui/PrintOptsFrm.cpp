@@ -200,21 +200,27 @@ bool TPrintOptionsForm::PaintPreview(const Cairo::RefPtr<Cairo::Context>& Cr) {
   const double W = PreviewPaintBox.get_allocated_width(), H = PreviewPaintBox.get_allocated_height();
   Cr->set_source_rgb(192 / 255.0, 192 / 255.0, 192 / 255.0);
   Cr->paint();
-  const int Rows = std::max(1, FLayout.Rows), Cols = std::max(1, FLayout.Columns);
-  const double PW = FLayout.Landscape ? 290 : 210, PH = FLayout.Landscape ? 210 : 290;
-  const double U = std::min(H / (Rows * PH), W / (Cols * PW));
-  const double CW = PW * U, CH = PH * U;
-  const double X0 = (W - Cols * CW) / 2, Y0 = (H - Rows * CH) / 2;
+  const TPrintPreviewPlan Plan = PlanPrintPreview(FLayout, W, H);
   Cr->set_line_width(1);
-  for (int C = 0; C < Cols; ++C)
-    for (int R = 0; R < Rows; ++R) {
-      const double X = std::round(X0 + C * CW) + 1, Y = std::round(Y0 + R * CH) + 1;
-      Cr->rectangle(X + 0.5, Y + 0.5, std::max(1.0, std::round(CW) - 3), std::max(1.0, std::round(CH) - 3));
-      Cr->set_source_rgb(1, 1, 1);
-      Cr->fill_preserve();
-      Cr->set_source_rgb(128 / 255.0, 128 / 255.0, 128 / 255.0);
-      Cr->stroke();
-    }
+  for (const TFloatRect& Page : Plan.Pages) {
+    Cr->rectangle(Page.Left, Page.Top, Page.Width, Page.Height);
+    Cr->set_source_rgb(1, 1, 1);
+    Cr->fill_preserve();
+    Cr->set_source_rgb(128 / 255.0, 128 / 255.0, 128 / 255.0);
+    Cr->stroke();
+  }
+  if (Plan.ColumnLines.empty() && Plan.RowLines.empty()) return true;
+  // Only with one rectangle for the whole grid: the lines run across it.
+  const TFloatRect& Area = Plan.Pages.front();
+  for (const double X : Plan.ColumnLines) {
+    Cr->move_to(X, Area.Top);
+    Cr->line_to(X, Area.Bottom());
+  }
+  for (const double Y : Plan.RowLines) {
+    Cr->move_to(Area.Left, Y);
+    Cr->line_to(Area.Right(), Y);
+  }
+  Cr->stroke();
   return true;
 }
 

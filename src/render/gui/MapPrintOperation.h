@@ -39,8 +39,9 @@ Glib::RefPtr<Gtk::PageSetup>& CurrentPageSetup();
 // The toolkit's page set-up dialog for the program's printer; its choice becomes current.
 void RunPrinterSetup(Gtk::Window* Parent);
 
-// Prints the map; the map is only read. Raises EAbort (silently) when there is nothing to print and
-// Exception with the toolkit's message when the job fails. Returns the operation's result.
+// Prints the map; the map is only read. Raises EAbort (silently) when there is nothing to print,
+// ZADIzuzaVevudurov before any job starts when the print would take more than MaxPrintPageCount
+// pages, and Exception with the toolkit's message when the job fails. Returns the operation's result.
 Gtk::PrintOperationResult PrintMap(const TMindMap& Map, const TMapPrintOptions& Options, const TPrintJob& Job);
 
 }  // namespace iw
