@@ -108,6 +108,27 @@ TEST_F(CustomStyleFrmGui, ABuiltInSheetIsSavedUnderATypedNameAndSavingAgainReloa
   EXPECT_EQ(Saved->GetFillPalette().Count(), Colours);
 }
 
+TEST_F(CustomStyleFrmGui, TheConnectionStyleChosenOnTheFirstRelationLevelIsSaved) {
+  TCustomStyleSheetForm Form;
+  Form.LoadSheet(*StyleManager().GetStyleSheet(0));
+  Form.SetFileName("");
+  ASSERT_TRUE(ShowAndFocus(Form));
+  // The editor opens on the palette, which commits the connection style as it is when left.
+  Form.FocusNode({TStyleEditorRoot::serRelations, 0});
+  ASSERT_TRUE(PumpUntil([&] { return Form.ConnectionsGroup.get_mapped(); }));
+  const int Chosen = (Form.ConnectionStyleCombo.get_active_row_number() + 1) % 3;
+  Form.ConnectionStyleCombo.set_active(Chosen);
+  ASSERT_TRUE(Form.Modified());
+
+  sigc::connection Answer = AnswerNameBox("Connected");
+  ASSERT_TRUE(ClickWidget(*Form.SaveBtn));
+  ASSERT_TRUE(PumpUntil([&] { return !Form.FileName().empty() && !Form.Modified(); }, 30000));
+  Answer.disconnect();
+  auto* Saved = dynamic_cast<TCustomStyleSheet*>(SheetNamed("Connected"));
+  ASSERT_NE(Saved, nullptr);
+  EXPECT_EQ(static_cast<int>(Saved->GetConnectionStyle()), Chosen);
+}
+
 TEST_F(CustomStyleFrmGui, ANameTakenInAnotherLetterCaseIsRefusedAndAskedAgain) {
   std::ofstream(Styles.File("Ocean.iwdstyle")) << "x";
   TCustomStyleSheetForm Form;

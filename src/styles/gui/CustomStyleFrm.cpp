@@ -421,6 +421,8 @@ void TCustomStyleSheetForm::CommitPage(TNode Node) {
     case TStyleEditorRoot::serRelations:
       if (Node.Level >= 0 && Node.Level < FSheet->GetRelationStyle().GetLevelCount())
         ParentRelationStyleFrame.SaveToStyle(FSheet->GetRelationStyle().GetLevelStyle(Node.Level));
+      // The first level's page also shows the sheet's connection style.
+      if (Node.Level == 0) CommitConnectionStyle();
       break;
     case TStyleEditorRoot::serCrossLinks:
       CrossLinkFrame.SaveToStyle(FSheet->GetCrossLinkStyle());
@@ -431,15 +433,19 @@ void TCustomStyleSheetForm::CommitPage(TNode Node) {
   }
 }
 
+void TCustomStyleSheetForm::CommitConnectionStyle() {
+  const int Connection = std::max(ConnectionStyleCombo.get_active_row_number(), 0);
+  FSheet->SetConnectionStyle(static_cast<TMapConnectionStyle>(Connection));
+  FSheet->SetAssigned(TMapStyleAttrs{TMapStyleAttr::msaConnectionStyle}, true);
+}
+
 void TCustomStyleSheetForm::CommitPalette() {
   TCustomStyleSheet& S = *FSheet;
   FPalette.Commit(S);
   S.SetFontColor(FontColorBtn.SelectedColor());
   S.SetBackgroundColor(BkGndColorBtn.SelectedColor());
   S.SetLevelBased(LevelBasedCombo.get_active_row_number() == 1);
-  const int Connection = std::max(ConnectionStyleCombo.get_active_row_number(), 0);
-  S.SetConnectionStyle(static_cast<TMapConnectionStyle>(Connection));
-  S.SetAssigned(TMapStyleAttrs{TMapStyleAttr::msaConnectionStyle}, true);
+  CommitConnectionStyle();
   const TColor Checkbox = CheckboxColorBtn.SelectedColor(), Note = NoteIndicatorColorBtn.SelectedColor();
   S.SetCheckboxColor(Checkbox);
   S.SetAssigned(TMapStyleAttrs{TMapStyleAttr::msaCheckboxColor}, Checkbox != clNone);

@@ -132,6 +132,8 @@ class TCustomStyleSheetForm : public Gtk::Dialog {
   void NavigatorChanged();
   void ShowPage(TNode Node);
   void CommitPage(TNode Node);
+  // The connections box of the first relation level's page into the sheet.
+  void CommitConnectionStyle();
   void CommitPalette();
   void SaveToFile(const std::string& FileName);
   void ShowEntry();
