@@ -27,8 +27,10 @@ std::function<bool()>& ModalDialogCloser() {
 // Set from the signal until the windows have been closed; a second signal meanwhile (a failed save
 // waits for the user's answer in a dialog) must not close the windows from inside that dialog.
 bool Closing = false;
-// Turns of QuitStep spent answering dialogs; a dialog that stays open however it is answered does
-// not keep the windows from closing for longer than a second.
+// Turns of QuitStep spent answering dialogs; a dialog that comes back however it is answered (a
+// save that keeps failing asks again after every Retry) is answered for a second at most, then left
+// to the user.
+constexpr int MaxDialogTurns = 20;
 int DialogTurns = 0;
 
 // Text typed into a dialog of a map that is still open (the note dialog) goes into that map as
@@ -50,8 +52,20 @@ void StoreOpenDialogEdits() {
 // signal runs its own loop (a message box), the windows cannot close; it is answered as if closed
 // and the windows close on a later turn, once its caller has gone on.
 gboolean QuitStep(gpointer) {
-  StoreOpenDialogEdits();
-  if (DialogTurns++ < 20 && ModalDialogCloser() && ModalDialogCloser()()) return G_SOURCE_CONTINUE;
+  // A loop run from inside a callback (a dialog's, the "Saving Mind Map" window's) belongs to code
+  // of a window that goes on once the loop returns: a save, the question about a failed one. Closing
+  // windows from there would free a window under that code and leave its question without its
+  // map, so the windows close only on a turn of the main loop itself.
+  const bool InsideDialogLoop = g_main_depth() > 1;
+  const bool Answering = DialogTurns < MaxDialogTurns;
+  if (Answering || !InsideDialogLoop) StoreOpenDialogEdits();
+  if (Answering) {
+    ++DialogTurns;
+    if (ModalDialogCloser() && ModalDialogCloser()()) return G_SOURCE_CONTINUE;
+  }
+  // Once the dialogs are the user's again, the quit waits for their callers: a question left open
+  // keeps its window and the edits (the recovery file holds them too should the program be killed).
+  if (InsideDialogLoop) return G_SOURCE_CONTINUE;
   try {
     if (TIdeaweaveApp* App = IdeaweaveApp()) App->CloseAllDocuments();
   } catch (...) {

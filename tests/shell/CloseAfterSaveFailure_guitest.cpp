@@ -2,11 +2,15 @@
 // save them to another file, or give them up. The save fails because the document's folder went
 // away while the document was open (which stops a save even for a user who may write anywhere).
 // Closing while the map is shown read-only by a mode or the user's choice saves it all the same.
+// A close asked while the document is still being saved waits for that save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/filechooserdialog.h>
 #include <gtkmm/messagedialog.h>
 #include <gtkmm/window.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <glibmm/main.h>
 
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -305,6 +310,61 @@ TEST_F(CloseProgramWindowAfterSaveFailure, TheUserSeesTheErrorOnceThenTheSaveDia
   ASSERT_FALSE(Texts.empty());
   EXPECT_NE(Texts[0].find("Unable to save " + Map), std::string::npos) << Texts[0];
   fs::rename(Away, Folder);
+}
+
+// A close asked while the window's document is still being saved (an auto-save waiting in the
+// "Saving Mind Map" window for a file another program holds) is refused without a question: the
+// window stays under the save, which then writes the edits, and the next close goes through.
+TEST_F(CloseProgramWindowAfterSaveFailure, ACloseAskedWhileTheDocumentIsBeingSavedWaitsForTheSave) {
+  iw::TMultiWindowApp& A = MakeApp();
+  iw::TIW2EditorWindow& Window = A.OpenPath(Map);
+  ASSERT_TRUE(iwtest::ShowAndFocus(Window));
+  iw::TMindMapEditorForm& Form = Window.EditorForm();
+  iw::TMindMap& M = Form.Editor().MindMap();
+  M.ContentCommands().SetNodeText(M.GetCentralTheme(0), "Edited", iw::tfPlain);
+  int Asked = 0;
+  Form.OnSaveFailure = [&Asked](const std::string&) {
+    ++Asked;
+    return iw::TCloseSaveChoice::csDiscard;
+  };
+  // Another program holds the document.
+  int Held = ::open(Map.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Held, 0);
+  ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+  const auto Release = [&Held] {
+    if (Held < 0) return;
+    ::flock(Held, LOCK_UN);
+    ::close(Held);
+    Held = -1;
+  };
+  std::optional<bool> Answer;
+  // Runs inside the waiting window's loop: the close is asked, then the document let go.
+  sigc::connection Driver = Glib::signal_timeout().connect(
+      [&] {
+        if (!iw::IsDocumentBeingSaved(Map)) return true;
+        Answer = Form.FormCloseQuery();
+        Release();
+        return false;
+      },
+      50);
+  sigc::connection Rescue = Glib::signal_timeout().connect(
+      [&] {
+        ADD_FAILURE() << "the save did not wait for the document";
+        Release();
+        return false;
+      },
+      30000);
+  A.AutoSaveDocuments();
+  Driver.disconnect();
+  Rescue.disconnect();
+  Release();
+  ASSERT_TRUE(Answer.has_value());
+  EXPECT_FALSE(*Answer) << "the close went through under the save";
+  EXPECT_EQ(Asked, 0);
+  EXPECT_EQ(A.FindEditorWindow(Map), &Window);
+  EXPECT_FALSE(M.IsModified());
+  EXPECT_TRUE(HoldsEdit(Map));
+  EXPECT_TRUE(Form.FormCloseQuery());
 }
 
 // Quitting while the window shows its map read-only (a presentation mode or the "Read only" box)

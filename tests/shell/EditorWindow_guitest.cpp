@@ -422,6 +422,65 @@ TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
   EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
 }
 
+// The window other than Window that has held the keyboard for a whole second: a question the
+// program has stopped answering by itself; 0 when none comes to stay in time.
+unsigned long WaitForQuestionThatStays(unsigned long Window, std::chrono::seconds Timeout) {
+  const auto End = std::chrono::steady_clock::now() + Timeout;
+  unsigned long Seen = 0;
+  auto Since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < End) {
+    const unsigned long Focused = FocusedWindow();
+    if (Focused != Seen) {
+      Seen = Focused;
+      Since = std::chrono::steady_clock::now();
+    } else if (Seen != 0 && Seen != Window && std::chrono::steady_clock::now() - Since >= 1s) {
+      return Seen;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return 0;
+}
+
+// A quit signal while the closing window asks what to do with edits it cannot save: the signal
+// answers the question as closed (Retry) while it comes back, then leaves it to the user with the
+// window and its edits still there; the user's Retry, once the folder is back, saves them and the
+// program ends.
+TEST(EditorWindow, AQuitSignalDuringTheQuestionAboutAFailedSaveKeepsTheWindowAndItsEdits) {
+  TProgramHome P;
+  P.NewFeaturesSeen();
+  fs::create_directories(P.Home.File("maps"));
+  const std::string Map = P.Home.File("maps/Trip.iwdx");
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
+  pid_t Pid = P.Start({Map});
+  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  ASSERT_NE(Window, 0u);
+  ASSERT_TRUE(WaitForFocus(Window));
+  ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
+  ASSERT_TRUE(WaitForRecordedEdit(P, "Holiday"));
+  fs::rename(P.Home.File("maps"), P.Home.File("gone"));
+
+  RequestClose(Window);
+  auto End = std::chrono::steady_clock::now() + 10s;
+  while ((FocusedWindow() == Window || FocusedWindow() == 0) && std::chrono::steady_clock::now() < End)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_NE(FocusedWindow(), Window) << "no question";
+  ASSERT_EQ(kill(Pid, SIGTERM), 0);
+  const unsigned long Question = WaitForQuestionThatStays(Window, 30s);
+  ASSERT_NE(Question, 0u) << "the question was not left to the user";
+  EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the program ended with the edits unsaved";
+  EXPECT_EQ(
+      iwtest::RunProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Trip.iwdx - Ideaweave$"}).ExitCode,
+      0)
+      << "the window closed under its question";
+  EXPECT_EQ(RecoveryFiles(P).size(), 1u) << "the recovery file of the edits went";
+
+  fs::rename(P.Home.File("gone"), P.Home.File("maps"));
+  ASSERT_TRUE(WaitForFocus(Question));
+  ASSERT_EQ(iwtest::RunProgram({"/usr/bin/xdotool", "key", "Return"}).ExitCode, 0);
+  EXPECT_EQ(WaitForExit(Pid, 20s), 0) << "the program did not end cleanly after the answer";
+  EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
+}
+
 TEST(EditorWindow, AFirstStartWithoutDocumentsShowsTheGettingStartedMap) {
   TProgramHome P;
   iwtest::TScopedEnv Measure("IDEAWEAVE_EXIT_AFTER_FIRST_PAINT", "1");

@@ -63,6 +63,7 @@
 #include "shell/gui/SlideShowControl.h"
 #include "shell/gui/SpellCheckDlg.h"
 #include "shell/gui/TopLevels.h"
+#include "storage/ExternalStorages.h"
 #include "storage/gui/TemplatesFrm.h"
 #include "styles/StylePresets.h"
 #include "styles/gui/PresetsFrm.h"
@@ -686,13 +687,24 @@ std::string AskSavePath(Gtk::Widget& Owner, const std::string& Path) {
 }  // namespace
 
 bool TMindMapEditorForm::FormCloseQuery() {
+  // Asked again from inside its own save or question (a quit handled in their loops): the query
+  // that runs decides, and the form must not go from under it.
+  if (FInCloseQuery) return false;
+  FInCloseQuery = true;
+  TScopeExit Queried([this] { FInCloseQuery = false; });
   FBars->HideSearch();
   SaveState();
   // A failed save does not lose the edits: the user retries, saves them elsewhere or gives them up.
   for (;;) {
     try {
       CommitChanges();
-      return true;
+      TMindMap& Map = Editor().MindMap();
+      if (!GetStorage() || !Map.IsLoaded() || !Map.IsModified()) return true;
+      // A save of the document already under way (an auto-save waiting for a locked file) ends
+      // first; the window stays until then.
+      if (IsDocumentBeingSaved(GetDocumentPath())) return false;
+      // Changes the commit did not write (a view that may not write them) are a failed save too.
+      throw EExternalStorageSaveError(std::string_view(GetDocumentPath()));
     } catch (...) {
       std::string Message = ExceptionMessage(std::current_exception());
       // The user answers this failure once: the commits that losing the focus to the questions

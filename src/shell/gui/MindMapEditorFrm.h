@@ -150,8 +150,9 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
   TAction* FindBarAction(std::string_view Name) override;
   TSubmenu MakeBarSubmenu(std::string_view Name) override;
 
-  // The close query: commits and never refuses. When the save fails, OnSaveFailure (by default a
-  // question box) chooses: retry, save to another file, or give the edits up.
+  // The close query: commits; when the save fails, or leaves changes unwritten, OnSaveFailure (by
+  // default a question box) chooses: retry, save to another file, or give the edits up. It refuses
+  // only while the document is being saved, or when asked again while it runs itself.
   bool FormCloseQuery();
 
   // The editor's actions answer their keys while the keyboard is outside the inspector and the
@@ -211,6 +212,8 @@ class TMindMapEditorForm : public TFormEx, public IFeedbackProgressDelegate, pub
   std::unique_ptr<TRecoveryKeeper> FRecovery;
   // Set while the close query's questions about a failed save are on screen.
   bool FAskingAboutSaveFailure = false;
+  // Set while the close query runs.
+  bool FInCloseQuery = false;
   std::unique_ptr<TImageSizeObserver> FImageObserver;
   // Freed before the control.
   std::unique_ptr<TInspector> FInspector;
