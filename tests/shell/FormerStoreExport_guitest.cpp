@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "OwnProcessKit.h"
 #include "ProgramHooksKit.h"
 #include "TestKit.h"
 #include "foundation/ClassEx.h"
@@ -212,22 +213,6 @@ TEST(FormerStoreExport, TheFirstStartConvertsOnceAndExportsIntoTheChosenFolderOn
 // Where the quit signal finds the first start after the upgrade.
 enum class TQuitAt { qaFirstPage, qaFolderChooser, qaExportedPage, qaOpenDialog };
 
-// Runs Body in a process of its own, whose exit code tells whether Body failed: the quit signal it
-// sends is taken for good by the process and ends with it. Body's failures go to standard error.
-void RunInProcessOfItsOwn(const std::function<void()>& Body) {
-  const auto Run = [&] {
-    Body();
-    const testing::TestResult& Result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int I = 0; I < Result.total_part_count(); ++I)
-      if (const testing::TestPartResult& Part = Result.GetTestPartResult(I); Part.failed())
-        std::fprintf(stderr, "%s:%d: %s\n", Part.file_name() ? Part.file_name() : "?", Part.line_number(),
-                     Part.message());
-    std::_Exit(Result.Failed() ? 1 : 0);
-  };
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(Run(), testing::ExitedWithCode(0), "");
-}
-
 // The first start after the upgrade is ended by a quit signal (a logout) at some point of the
 // wizard: the export is offered again at the next start unless the wizard was finished or its export
 // has run, so that no map stays behind in the first version's store and none is written twice.
@@ -246,7 +231,7 @@ TEST(FormerStoreExport, AQuitSignalBeforeTheWizardIsDoneLeavesTheExportForTheNex
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    RunInProcessOfItsOwn([&] {
+    iwtest::RunInProcessOfItsOwn([&] {
       iwtest::TSandboxHome Sandbox;
       const iwtest::TTempDir& Home = Sandbox.Home;
       iw::ResetUserRegistry();

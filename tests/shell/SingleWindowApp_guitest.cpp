@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "OwnProcessKit.h"
 #include "ProgramHooksKit.h"
 #include "RunProgram.h"
 #include "TestKit.h"
@@ -583,32 +584,13 @@ TEST_F(SingleWindowApp, AnOpenNoteDialogEndsAsCancelWhenItsDocumentReloadsOrIsRe
   EXPECT_EQ(iwtest::ReadFile(Plan), PlanBytes);
 }
 
-// Runs Body in a process of its own, whose exit code tells the test whether Body failed: what it
-// changes for the whole process (a quit signal taken for good) ends with it. Body's failures are
-// shown through the process's standard error.
-void RunInProcessOfItsOwn(const std::function<void()>& Body, const std::string& Home) {
-  const auto Run = [&] {
-    Body();
-    const testing::TestResult& Result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int I = 0; I < Result.total_part_count(); ++I)
-      if (const testing::TestPartResult& Part = Result.GetTestPartResult(I); Part.failed())
-        std::fprintf(stderr, "%s:%d: %s\n", Part.file_name() ? Part.file_name() : "?", Part.line_number(),
-                     Part.message());
-    std::error_code Error;
-    fs::remove_all(Home, Error);
-    std::_Exit(Result.Failed() ? 1 : 0);
-  };
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(Run(), testing::ExitedWithCode(0), "");
-}
-
 // A quit signal (a logout, a service manager) comes while the note dialog of a topic is open: the
 // dialog ends as if closed, but what was typed into it goes into the map first, as its OK would
 // store it, and the closing window writes it with the map.
 TEST_F(SingleWindowApp, TextTypedIntoAnOpenNoteDialogIsWrittenWhenTheProgramIsToldToEnd) {
   StoreSettings(true);
   const std::string Trip = Maps + "/Trip.iwdx";
-  RunInProcessOfItsOwn(
+  iwtest::RunInProcessOfItsOwn(
       [&] {
         // The signals reach the program as its start installs them: an open modal dialog is
         // answered as closed.
@@ -652,7 +634,10 @@ TEST_F(SingleWindowApp, TextTypedIntoAnOpenNoteDialogIsWrittenWhenTheProgramIsTo
         ASSERT_NE(Written->GetMainCentralTheme(), nullptr);
         EXPECT_NE(Written->GetMainCentralTheme()->GetNote().find("xyz"), std::string::npos);
       },
-      Home.Path());
+      [&] {
+        std::error_code Error;
+        fs::remove_all(Home.Path(), Error);
+      });
 }
 
 }  // namespace

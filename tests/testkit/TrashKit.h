@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "OwnProcessKit.h"
 #include "TestKit.h"
 #include "platform/GLibMemory.h"
 
@@ -84,20 +85,11 @@ inline void RunWithTrashIn(const TTempDir& Home, const std::vector<std::string>&
                            const std::function<void()>& Body) {
   const TScopedEnv HomeEnv("HOME", Home.Path().c_str());
   const TScopedEnv DataEnv("XDG_DATA_HOME", Home.File("data").c_str());
-  const auto Run = [&] {
-    Body();
-    const testing::TestResult& Result = *testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int I = 0; I < Result.total_part_count(); ++I)
-      if (const testing::TestPartResult& Part = Result.GetTestPartResult(I); Part.failed())
-        std::fprintf(stderr, "%s:%d: %s\n", Part.file_name() ? Part.file_name() : "?", Part.line_number(),
-                     Part.message());
+  RunInProcessOfItsOwn(Body, [&] {
     std::error_code Error;
     for (const std::string& Folder : Made) std::filesystem::remove_all(Folder, Error);
     std::filesystem::remove_all(Home.Path(), Error);
-    std::_Exit(Result.Failed() ? 1 : 0);
-  };
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(Run(), testing::ExitedWithCode(0), "");
+  });
 }
 
 }  // namespace iwtest
