@@ -392,16 +392,17 @@ TEST(EditorWindow, ACommandsNoticeShowsOverTheWindowWhichKeepsTheKeyboardAndGoes
   EXPECT_EQ(WaitForExit(Pid, 20s), 0);
 }
 
-// The close box of a window whose document cannot be saved asks what to do with the edits instead
-// of only reporting the error; retrying once the folder is back saves them and closes.
-TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
-  TProgramHome P;
+// Starts the program on a copy of a map in P's "maps" folder, changes its topic, moves the folder
+// away and closes the window, which then asks what to do with the edits it cannot save; the
+// question takes the keyboard, its default answer is Retry. Map, Pid and Window are what the test
+// goes on with.
+void CloseWithEditsThatCannotBeSaved(TProgramHome& P, std::string& Map, pid_t& Pid, unsigned long& Window) {
   P.NewFeaturesSeen();
   fs::create_directories(P.Home.File("maps"));
-  const std::string Map = P.Home.File("maps/Trip.iwdx");
+  Map = P.Home.File("maps/Trip.iwdx");
   fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
-  pid_t Pid = P.Start({Map});
-  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
+  Pid = P.Start({Map});
+  Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
   ASSERT_NE(Window, 0u);
   ASSERT_TRUE(WaitForFocus(Window));
   ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
@@ -409,10 +410,20 @@ TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
   fs::rename(P.Home.File("maps"), P.Home.File("gone"));
 
   RequestClose(Window);
-  // The question takes the keyboard; its default answer is Retry.
   auto End = std::chrono::steady_clock::now() + 10s;
   while ((FocusedWindow() == Window || FocusedWindow() == 0) && std::chrono::steady_clock::now() < End)
     std::this_thread::sleep_for(50ms);
+  ASSERT_NE(FocusedWindow(), Window) << "no question";
+}
+
+// The close box of a window whose document cannot be saved asks what to do with the edits instead
+// of only reporting the error; retrying once the folder is back saves them and closes.
+TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
+  TProgramHome P;
+  std::string Map;
+  pid_t Pid = 0;
+  unsigned long Window = 0;
+  ASSERT_NO_FATAL_FAILURE(CloseWithEditsThatCannotBeSaved(P, Map, Pid, Window));
   std::this_thread::sleep_for(500ms);
   iwtest::RunProgram({"/usr/bin/import", "-window", "root", iwtest::ArtefactPath("close-after-save-failure.png")});
   EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the window waits for the answer";
@@ -447,23 +458,10 @@ unsigned long WaitForQuestionThatStays(unsigned long Window, std::chrono::second
 // program ends.
 TEST(EditorWindow, AQuitSignalDuringTheQuestionAboutAFailedSaveKeepsTheWindowAndItsEdits) {
   TProgramHome P;
-  P.NewFeaturesSeen();
-  fs::create_directories(P.Home.File("maps"));
-  const std::string Map = P.Home.File("maps/Trip.iwdx");
-  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Map);
-  pid_t Pid = P.Start({Map});
-  unsigned long Window = WaitForWindow("Trip.iwdx - Ideaweave", 30s);
-  ASSERT_NE(Window, 0u);
-  ASSERT_TRUE(WaitForFocus(Window));
-  ASSERT_TRUE(RetypeSelectedTopic("Trip", "Holiday"));
-  ASSERT_TRUE(WaitForRecordedEdit(P, "Holiday"));
-  fs::rename(P.Home.File("maps"), P.Home.File("gone"));
-
-  RequestClose(Window);
-  auto End = std::chrono::steady_clock::now() + 10s;
-  while ((FocusedWindow() == Window || FocusedWindow() == 0) && std::chrono::steady_clock::now() < End)
-    std::this_thread::sleep_for(50ms);
-  ASSERT_NE(FocusedWindow(), Window) << "no question";
+  std::string Map;
+  pid_t Pid = 0;
+  unsigned long Window = 0;
+  ASSERT_NO_FATAL_FAILURE(CloseWithEditsThatCannotBeSaved(P, Map, Pid, Window));
   ASSERT_EQ(kill(Pid, SIGTERM), 0);
   const unsigned long Question = WaitForQuestionThatStays(Window, 30s);
   ASSERT_NE(Question, 0u) << "the question was not left to the user";
