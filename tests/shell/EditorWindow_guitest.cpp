@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "EditorTestKit.h"
 #include "ProgramHooksKit.h"
@@ -104,7 +105,17 @@ struct TProgramHome {
     Argv.push_back(nullptr);
     pid_t Pid = 0;
     EXPECT_EQ(posix_spawn(&Pid, Args[0].c_str(), nullptr, nullptr, Argv.data(), environ), 0);
+    Started.push_back(Pid);
     return Pid;
+  }
+  // A program a failed test left running would keep its windows, and the keyboard, on the display
+  // the next tests use.
+  ~TProgramHome() {
+    for (const pid_t Pid : Started)
+      if (Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0) {
+        kill(Pid, SIGKILL);
+        waitpid(Pid, nullptr, 0);
+      }
   }
   std::string DataFolder() const { return Home.File("data/HalvornTools/Ideaweave/2.0/"); }
 
@@ -114,6 +125,7 @@ struct TProgramHome {
   iwtest::TScopedEnv Data{"XDG_DATA_HOME", Home.File("data").c_str()};
   iwtest::TScopedEnv Config{"XDG_CONFIG_HOME", Home.File("config").c_str()};
   iwtest::TScopedEnv Leaks{"ASAN_OPTIONS", "detect_leaks=0"};
+  std::vector<pid_t> Started;
 };
 
 // The recovery files of the running program, by name.
@@ -433,9 +445,11 @@ TEST(EditorWindow, ClosingAfterAFailedSaveAsksWhatToDoWithTheEdits) {
   EXPECT_NE(iw::ReadDocumentFileXml(Map).find("text=\"Holiday\""), std::string::npos);
 }
 
-// The window other than Window that has held the keyboard for a whole second: a question the
-// program has stopped answering by itself; 0 when none comes to stay in time.
-unsigned long WaitForQuestionThatStays(unsigned long Window, std::chrono::seconds Timeout) {
+// The window other than Window and Answered that has held the keyboard for two whole seconds: a
+// question the program has stopped answering by itself; 0 when none comes to stay in time.
+// Answered, the question open when the quit signal was sent, goes first however long a loaded
+// machine takes to handle the signal.
+unsigned long WaitForQuestionThatStays(unsigned long Window, unsigned long Answered, std::chrono::seconds Timeout) {
   const auto End = std::chrono::steady_clock::now() + Timeout;
   unsigned long Seen = 0;
   auto Since = std::chrono::steady_clock::now();
@@ -444,7 +458,7 @@ unsigned long WaitForQuestionThatStays(unsigned long Window, std::chrono::second
     if (Focused != Seen) {
       Seen = Focused;
       Since = std::chrono::steady_clock::now();
-    } else if (Seen != 0 && Seen != Window && std::chrono::steady_clock::now() - Since >= 1s) {
+    } else if (Seen != 0 && Seen != Window && Seen != Answered && std::chrono::steady_clock::now() - Since >= 2s) {
       return Seen;
     }
     std::this_thread::sleep_for(20ms);
@@ -462,8 +476,9 @@ TEST(EditorWindow, AQuitSignalDuringTheQuestionAboutAFailedSaveKeepsTheWindowAnd
   pid_t Pid = 0;
   unsigned long Window = 0;
   ASSERT_NO_FATAL_FAILURE(CloseWithEditsThatCannotBeSaved(P, Map, Pid, Window));
+  const unsigned long Asking = FocusedWindow();
   ASSERT_EQ(kill(Pid, SIGTERM), 0);
-  const unsigned long Question = WaitForQuestionThatStays(Window, 30s);
+  const unsigned long Question = WaitForQuestionThatStays(Window, Asking, 30s);
   ASSERT_NE(Question, 0u) << "the question was not left to the user";
   EXPECT_EQ(waitpid(Pid, nullptr, WNOHANG), 0) << "the program ended with the edits unsaved";
   EXPECT_EQ(
