@@ -112,6 +112,32 @@ TEST_F(Placement, CentralThemesGoToTheHullNearTheMiddleOfTheThemes) {
   EXPECT_NEAR(P.Y, std::round(R.Top - 75), 1);
 }
 
+TEST_F(Placement, AHugeTopicFindsItsPlaceBeyondTheTopicsAroundItsParent) {
+  // A ring of topics 1500 around the central theme: the huge topic's ellipse covers one of them at
+  // every candidate up to 1000, so the search goes through all of them and then outside. Each
+  // candidate spans some 7800 x 7800 cells of the obstacle grid, where the map has 38 topics: a
+  // look into every cell would take most of an hour.
+  for (int I = 0; I < 36; ++I) {
+    const double A = I * 10 * Degree;
+    Add(Root, {1500 * std::cos(A), 1500 * std::sin(A)});
+  }
+  TMindMapNode* Huge = Add(Root, {0, 0});
+  Huge->GetStyle().SetAssigned(TNodeStyleAttr::nsaMinWidth, true);
+  Huge->GetStyle().SetMinWidth(2000000);
+  Huge->GetStyle().SetAssigned(TNodeStyleAttr::nsaMinHeight, true);
+  Huge->GetStyle().SetMinHeight(2000000);
+  Map.UpdateLayout();
+  ASSERT_GE(Huge->GetSize().X, 2000000);
+  TIWNodeLayouter::PlaceNewTopic(*Huge);
+  // Clear of every topic but its parent, and out beyond the ring.
+  for (int J = 0; J < Map.GetNodeCount(); ++J) {
+    const TMindMapNode* O = Map.GetNode(J);
+    if (O == Huge || O == Root) continue;
+    ASSERT_GE(EllipseGap(Huge->Bounds(), O->Bounds()), 30 - 1e-9) << J;
+  }
+  EXPECT_GT(std::hypot(Huge->Position().X, Huge->Position().Y), 1000000 + 1500);
+}
+
 TEST(PlacementInLargeMaps, PastedTopicsKeepTheirGapToEveryTopic) {
   iwtest::EnsureTestStyles();
   TMindMap Map;

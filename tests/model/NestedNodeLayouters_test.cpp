@@ -270,6 +270,22 @@ TEST_F(Layout, ListItemsHangOffASpine) {
   ExpectPoint(Root->SubtreeSize, 100, 30 + 3 + 3 * 26);
 }
 
+TEST_F(Layout, ATreeInsideAListIsMeasuredAtTheLevelItIsPlacedAt) {
+  // A horizontal tree as the first item of a list: its three children stand 9 apart (the level-1
+  // gap), and its box holds just them, with the 3 a topic with several children has above and
+  // below; the next item follows 6 below that box.
+  SetKind(Root, TLayoutMode::lmList);
+  TMindMapNode* Tree = Add(Root, {60, 20});
+  SetKind(Tree, TLayoutMode::lmStrictHorizontal);
+  std::vector<TMindMapNode*> C;
+  for (int I = 0; I < 3; ++I) C.push_back(Add(Tree, {40, 20}));
+  TMindMapNode* Next = Add(Root, {60, 20});
+  Lay();
+  EXPECT_DOUBLE_EQ(C[1]->Bounds().Top - C[0]->Bounds().Bottom(), 9);
+  EXPECT_DOUBLE_EQ(Tree->SubtreeSize.Y, 3 * 20 + 2 * 9 + 6);
+  EXPECT_DOUBLE_EQ(Next->Bounds().Top, C[2]->Bounds().Bottom() + 3 + 6);
+}
+
 TEST_F(Layout, TopDownChildrenHangBelowTheirTopic) {
   SetKind(Root, TLayoutMode::lmTopDown);
   TMindMapNode* A = Add(Root, {60, 20});

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ModelTestKit.h"
+#include "NativeFormatKit.h"
 #include "model/basics/LayoutOpts.h"
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/layout/NestedLayoutKit.h"
 
 namespace iw {
 namespace {
@@ -169,6 +172,51 @@ TEST_F(DropMarkers, MatrixCellsNearAndFarHalves) {
   ASSERT_NE(M, nullptr);
   EXPECT_EQ(M->Kind, TRearrangeMarkerKind::rmkFirstChildOfLeaf);
   EXPECT_EQ(M->Parent, C[1]);
+}
+
+// A chain of topics far deeper than the layout goes, as a native document may hold one: the layout
+// places the first MaxLayoutDepth generations and leaves the topics below where they stand; the
+// testers go as deep as the layout and no further.
+TEST(DropMarkersInDeepMaps, TestsGoAsDeepAsTheLayout) {
+  iwtest::EnsureTestStyles();
+  iwtest::TScopedNativeFormat Native;
+  constexpr int Depth = nestedlayout::MaxLayoutDepth;
+  constexpr int Topics = 50000;
+  // A leaf beside the chain to drag.
+  std::string Text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE ideaweave-mindmaps>
+<ideaweave-mindmaps generator="IdeaweaveWin32" gen-version="2.0.0" doc-version="3"><mindmap><topics>
+<topic id="0"/><topic id="1" parent="0"/>)";
+  for (int I = 1; I < Topics; ++I)
+    Text += "<topic id=\"" + std::to_string(I + 1) + "\" parent=\"" + std::to_string(I == 1 ? 0 : I) + "\"/>";
+  Text += "</topics></mindmap></ideaweave-mindmaps>";
+  for (TLayoutMode Kind : {TLayoutMode::lmStrictHorizontal, TLayoutMode::lmList, TLayoutMode::lmMatrix}) {
+    SCOPED_TRACE(int(Kind));
+    TMindMap Map;
+    Map.LoadFromText(Text, "", TFailureMode::fmRaise, TMindMapFormatKind::mfkNative);
+    ASSERT_EQ(Map.GetNodeCount(), Topics + 1);
+    TMindMapNode* Root = Map.GetCentralTheme(0);
+    const TLayoutOptions Options(Kind, TLayoutOptions::GetPreset(Kind).Direction, TLayoutOptions::GetPreset(Kind).Flow);
+    Root->SetLayout(Kind, &Options);
+    TMindMapNode* Dragged = Root->Children()[0];
+    std::vector<TMindMapNode*> Chain{Root};
+    while (Chain.back()->GetChildCount() > 0) Chain.push_back(Chain.back()->Children().back());
+    ASSERT_EQ(static_cast<int>(Chain.size()), Topics);
+    Map.InvalidateLayout();
+    Map.UpdateLayout();
+    // Above the last topic the layout placed: a bar of its parent.
+    const TFloatRect Last = Chain[Depth]->Bounds();
+    ASSERT_TRUE(TestRearrangeMarker(Map, Dragged, {Dragged}, {Last.Left + 2, Last.Top - 5}));
+    const TRearrangeMarker& M = Map.GetRearrangeMarker();
+    EXPECT_EQ(M.Parent, Chain[Depth - 1]);
+    EXPECT_EQ(M.Index, 0);
+    EXPECT_EQ(M.Kind, TRearrangeMarkerKind::rmkBefore);
+    // Above the first topic the layout left alone, moved away from the rest: none of its parent's
+    // bars, nor any below.
+    Chain[Depth + 1]->SetPosition({-1e6, -1e6});
+    const TFloatRect Unplaced = Chain[Depth + 1]->Bounds();
+    EXPECT_FALSE(TestRearrangeMarker(Map, Dragged, {Dragged}, {Unplaced.Left + 2, Unplaced.Top - 5}));
+  }
 }
 
 }  // namespace

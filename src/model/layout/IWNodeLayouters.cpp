@@ -145,7 +145,9 @@ class TIWNodeLayouter::TObstacleGrid {
     for (int Index : FLarge)
       if (!Check(Index)) return false;
     const TCellRange C = Cells(R);
-    if (!C.Valid) {
+    // A query larger than the map has obstacles (a huge topic being placed) costs less, and
+    // answers the same, by a look at every obstacle than by a look into every cell.
+    if (!C.Valid || (C.X1 - C.X0 + 1) * (C.Y1 - C.Y0 + 1) > static_cast<int64_t>(FObstacles.size())) {
       for (size_t I = 0; I < FObstacles.size(); ++I)
         if (!Check(static_cast<int>(I))) return false;
       return true;

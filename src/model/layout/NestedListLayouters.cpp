@@ -125,7 +125,7 @@ void TNestedBaseListLayouter::MeasureList(TMindMapNode& T, int L) {
       if (Handles(*C))
         MeasureList(*C, L + 1);
       else
-        MeasureOther(*C, L);
+        MeasureOther(*C, L + 1);
       W = std::max(W, C->SubtreeSize.X);
       Ht += C->SubtreeSize.Y + ItemGap;
     }

@@ -7,6 +7,7 @@
 
 #include "model/document/IWMindMaps.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "model/layout/NestedLayoutKit.h"
 #include "model/layout/NestedNodeLayouters.h"
 #include "platform/SysUtils.h"
 
@@ -45,9 +46,15 @@ class TRearrangeMarkerHitTester {
   TMindMap& Map;
   TRearrangeMarker& Marker;
   bool Upward = false;
+  // The generation of the topic under test (central themes are 0). The layout stops at
+  // MaxLayoutDepth and leaves the topics below where they were; the tests stop there too, which
+  // also keeps the recursion as shallow as the layout's.
+  int Level = 0;
 
  protected:
-  static bool Testable(const TMindMapNode& T) { return T.IsVisible() && !T.IsCollapsed() && T.GetChildCount() > 0; }
+  bool Testable(const TMindMapNode& T) const {
+    return Level < nestedlayout::MaxLayoutDepth && T.IsVisible() && !T.IsCollapsed() && T.GetChildCount() > 0;
+  }
   static TMindMapNode& Child(const TMindMapNode& T, int I) { return *T.Children()[static_cast<size_t>(I)]; }
   static int Count(const TMindMapNode& T) { return T.GetChildCount(); }
   static TLayoutDirection DirectionOf(const TMindMapNode& T) { return T.GetLayoutOptions().Direction; }
@@ -55,10 +62,18 @@ class TRearrangeMarkerHitTester {
   // A child of kind 0 or of this tester's kind by this tester, any other by its own.
   TMindMapNode* TestChild(TMindMapNode& C, TMindMapNode& Dragged) {
     const TLayoutMode K = C.GetLayoutMode();
-    if (K == lmParent || K == FKind) return HitTest(C, Dragged);
+    if (K == lmParent || K == FKind) return TestOwnChild(C, Dragged);
     std::unique_ptr<TRearrangeMarkerHitTester> Sub = CreateTester(Map, C);
     Sub->Point = Point;
+    Sub->Level = Level + 1;
     return Sub->HitTest(C, Dragged);
+  }
+  // A child tested by this tester, one generation down.
+  TMindMapNode* TestOwnChild(TMindMapNode& C, TMindMapNode& Dragged) {
+    ++Level;
+    TMindMapNode* R = HitTest(C, Dragged);
+    --Level;
+    return R;
   }
   TMindMapNode* TestChildrenBackwards(TMindMapNode& T, TMindMapNode& Dragged) {
     for (int I = Count(T) - 1; I >= 0; --I)
@@ -316,7 +331,7 @@ class TMatrixRearrangeHitTester : public TRearrangeMarkerHitTester {
   TMindMapNode* HitTest(TMindMapNode& T, TMindMapNode& Dragged) override {
     if (!Testable(T)) return nullptr;
     for (int I = Count(T) - 1; I >= 0; --I)
-      if (TMindMapNode* R = HitTest(Child(T, I), Dragged)) return R;
+      if (TMindMapNode* R = TestOwnChild(Child(T, I), Dragged)) return R;
     const bool Right = NodeGrowsRight(T);
     const int N = Count(T);
     for (int I = N - 1; I >= 0; --I) {
