@@ -116,6 +116,10 @@ void TBufTextFile::StartReading() {
         RaiseFileError("Cannot read file", errno);
       }
       if (R == 0) break;
+      // Like UTF-16 with a mark, UTF-16 without one is not read line by line.
+      if (Pos == 0 && DetectUnmarkedUtf16(std::string_view(Chunk.data(), static_cast<size_t>(R)),
+                                          static_cast<uint64_t>(FFileSize)) != TTextEncodingKind::tekAnsi)
+        throw EUnsupportedTextEncoding();
       Checker.Feed(std::string_view(Chunk.data(), static_cast<size_t>(R)));
       Pos += R;
     }
@@ -177,7 +181,8 @@ std::string TBufTextFile::ReadLine() {
     if ((Break == '\r' && Next == '\n') || (Break == '\n' && Next == '\r')) ++FBufPos;
   }
   ++FLineCount;
-  if (FEncoding == TTextEncodingKind::tekAnsi && !FAnsiIsUtf8) return Cp1252ToUtf8(Bytes);
+  if (FEncoding == TTextEncodingKind::tekAnsi)
+    return FAnsiIsUtf8 ? DecodeUtf8WithCp1252Strays(Bytes) : Cp1252ToUtf8(Bytes);
   return SanitizeUtf8(Bytes);
 }
 

@@ -21,8 +21,9 @@ constexpr int btfUtf8 = 0;
 constexpr int btfAnsi = 1;
 
 // In read mode the encoding comes from the file's byte-order mark; a file without one is read as
-// UTF-8 when all its bytes are valid UTF-8, else as Windows-1252. UTF-16 and UTF-32 files are
-// refused with EUnsupportedTextEncoding.
+// the whole-text decoder reads it (UTF-8 by LooksLikeUtf8, its stray bytes as Windows-1252, else
+// Windows-1252). UTF-16 and UTF-32 files, with a mark or UTF-16 without one (DetectUnmarkedUtf16),
+// are refused with EUnsupportedTextEncoding.
 //
 // In create and write mode the lines go to a temporary file beside the target, which Close
 // renames over it. An object destroyed without a successful Close (an exception on the way)

@@ -387,7 +387,7 @@ void TUtf8Likeness::Feed(std::string_view Piece) {
 bool TUtf8Likeness::Finish() {
   Count(FPending);
   FPending.clear();
-  return FInvalid == 0 || FValid >= 4 * FInvalid;
+  return FInvalid == 0 || FValid > FInvalid;
 }
 
 bool LooksLikeUtf8(std::string_view Bytes) noexcept {
@@ -407,6 +407,32 @@ TTextEncodingKind DetectTextEncoding(std::string_view B) noexcept {
   if (U(0) == 0xFE && U(1) == 0xFF) return TTextEncodingKind::tekUtf16BE;
   if (B.size() >= 4 && U(0) == 0 && U(1) == 0 && U(2) == 0xFE && U(3) == 0xFF) return TTextEncodingKind::tekUtf32BE;
   return TTextEncodingKind::tekAnsi;
+}
+
+TTextEncodingKind DetectUnmarkedUtf16(std::string_view Head, uint64_t Size) noexcept {
+  if (Size % 2 != 0 || Size < 4 || Head.size() < 4 || DetectTextEncoding(Head) != TTextEncodingKind::tekAnsi)
+    return TTextEncodingKind::tekAnsi;
+  const size_t Units = std::min(Head.size(), MaxUnmarkedUtf16Sample) / 2;
+  size_t ZeroHigh = 0, ZeroLow = 0;
+  for (size_t I = 0; I < Units; ++I) {
+    const bool EvenZero = Head[2 * I] == '\0';
+    const bool OddZero = Head[2 * I + 1] == '\0';
+    if (EvenZero && OddZero) return TTextEncodingKind::tekAnsi;
+    ZeroHigh += OddZero;
+    ZeroLow += EvenZero;
+  }
+  if (2 * ZeroHigh > Units) return TTextEncodingKind::tekUtf16LE;
+  if (2 * ZeroLow > Units) return TTextEncodingKind::tekUtf16BE;
+  return TTextEncodingKind::tekAnsi;
+}
+
+std::string DecodeUtf16Bytes(std::string_view Bytes, TTextEncodingKind Kind) {
+  const int High = Kind == TTextEncodingKind::tekUtf16BE ? 0 : 1;
+  std::u16string U(Bytes.size() / 2, u'\0');
+  for (size_t I = 0; I < U.size(); ++I)
+    U[I] = static_cast<char16_t>(static_cast<unsigned char>(Bytes[2 * I + 1 - High]) |
+                                 (static_cast<unsigned char>(Bytes[2 * I + High]) << 8));
+  return Utf16ToUtf8(U);
 }
 
 int TextEncodingBomLength(TTextEncodingKind Kind) noexcept {
@@ -444,21 +470,17 @@ bool TryDecodeText(std::string_view Bytes, std::string& Text, TTextEncodingKind&
   Kind = DetectTextEncoding(Bytes);
   switch (Kind) {
     case TTextEncodingKind::tekAnsi:
-      Text = LooksLikeUtf8(Bytes) ? SanitizeUtf8(Bytes) : Cp1252ToUtf8(Bytes);
+      if (const TTextEncodingKind Wide = DetectUnmarkedUtf16(Bytes); Wide != TTextEncodingKind::tekAnsi)
+        Text = DecodeUtf16Bytes(Bytes, Wide);
+      else
+        Text = LooksLikeUtf8(Bytes) ? DecodeUtf8WithCp1252Strays(Bytes) : Cp1252ToUtf8(Bytes);
       return true;
     case TTextEncodingKind::tekUtf8:
       Text = SanitizeUtf8(Bytes.substr(3));
       return true;
-    case TTextEncodingKind::tekUtf16LE: {
-      std::u16string U;
-      size_t Units = (Bytes.size() - 2) / 2;
-      U.resize(Units);
-      for (size_t I = 0; I < Units; ++I)
-        U[I] = static_cast<char16_t>(static_cast<unsigned char>(Bytes[2 + 2 * I]) |
-                                     (static_cast<unsigned char>(Bytes[3 + 2 * I]) << 8));
-      Text = Utf16ToUtf8(U);
+    case TTextEncodingKind::tekUtf16LE:
+      Text = DecodeUtf16Bytes(Bytes.substr(2), Kind);
       return true;
-    }
     default:
       Text.assign(Bytes);
       return false;

@@ -160,7 +160,7 @@ namespace iw {
 
 // Text encodings recognised by their byte-order mark.
 enum class TTextEncodingKind : uint8_t {
-  tekAnsi = 0,     // no mark: UTF-8 when the bytes are (nearly) valid UTF-8, else Windows-1252
+  tekAnsi = 0,     // no mark: UTF-16 by DetectUnmarkedUtf16, else UTF-8 by LooksLikeUtf8, else Windows-1252
   tekUtf8 = 1,     // EF BB BF
   tekUtf16LE = 2,  // FF FE
   tekUtf16BE = 3,  // FE FF (refused)
@@ -174,9 +174,10 @@ class EUnsupportedTextEncoding : public Exception {
   using Exception::Exception;
 };
 
-// True when bytes without a mark are to be read as UTF-8: they are valid UTF-8, or hold a few
-// invalid sequences among many valid multi-byte ones (at most one for every four), so that a text
-// damaged in one place is not read whole in another encoding.
+// True when bytes without a mark are to be read as UTF-8: they are valid UTF-8, or their valid
+// multi-byte sequences outnumber their invalid bytes, so that a text damaged in a few places is not
+// read whole in another encoding. The invalid bytes are then read as Windows-1252
+// (DecodeUtf8WithCp1252Strays).
 bool LooksLikeUtf8(std::string_view Bytes) noexcept;
 
 // The same decision for a text read in pieces of any size: a sequence split between two pieces
@@ -199,7 +200,23 @@ class TUtf8Likeness {
 TTextEncodingKind DetectTextEncoding(std::string_view Bytes) noexcept;
 int TextEncodingBomLength(TTextEncodingKind Kind) noexcept;
 int TextEncodingUnitSize(TTextEncodingKind Kind) noexcept;
-// Decodes a whole text by its mark; false for a kind that cannot be decoded (UTF-16 BE, UTF-32).
+// UTF-16 without a byte-order mark, as some Windows tools write it, judged by the first
+// MaxUnmarkedUtf16Sample bytes of Head: tekUtf16LE when more than half of their code units have a
+// zero high byte (zero bytes at odd offsets), tekUtf16BE when more than half have a zero byte at an
+// even offset. tekAnsi otherwise, and always for a text with a mark, an odd Size, fewer than four
+// bytes or a zero code unit among those sampled (UTF-32 or binary data). Size is the length of the
+// whole text Head begins.
+constexpr size_t MaxUnmarkedUtf16Sample = 4096;
+TTextEncodingKind DetectUnmarkedUtf16(std::string_view Head, uint64_t Size) noexcept;
+inline TTextEncodingKind DetectUnmarkedUtf16(std::string_view Bytes) noexcept {
+  return DetectUnmarkedUtf16(Bytes, Bytes.size());
+}
+// Bytes without a mark as UTF-16 code units in the byte order of Kind (tekUtf16LE or tekUtf16BE);
+// an odd last byte is dropped, lone surrogates become U+FFFD.
+std::string DecodeUtf16Bytes(std::string_view Bytes, TTextEncodingKind Kind);
+// Decodes a whole text by its mark, or without one as the comment of tekAnsi says (Kind is then
+// tekAnsi whatever the encoding found); false for a kind that cannot be decoded (UTF-16 BE and
+// UTF-32 with their marks).
 bool TryDecodeText(std::string_view Bytes, std::string& Text, TTextEncodingKind& Kind);
 // TryDecodeText raising EUnsupportedTextEncoding.
 std::string DecodeText(std::string_view Bytes, TTextEncodingKind* Kind = nullptr);

@@ -3,6 +3,7 @@
 
 #include "foundation/ClassEx.h"
 #include "foundation/XMLFilers.h"
+#include "platform/Files.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
 
@@ -37,16 +38,18 @@ std::string FirstInstructionEncoding(const std::string& Text) {
 }  // namespace
 
 std::string LoadXmlImportText(const std::string& FileName, int FormatKind) {
+  const std::string Bytes = ReadFileBytes(FileName);
   TTextEncodingKind Kind;
-  std::string Text = LoadTextFile(FileName, &Kind);
-  if (Kind != TTextEncodingKind::tekAnsi) return Text;
+  std::string Text = DecodeText(Bytes, &Kind);
+  if (Kind != TTextEncodingKind::tekAnsi || DetectUnmarkedUtf16(Bytes) != TTextEncodingKind::tekAnsi) return Text;
   bool AsUtf8 = false;
   if (FormatKind == ifkOpml)
     AsUtf8 = SameTextAscii(FirstInstructionEncoding(Text), "UTF-8");
   else if (FormatKind == ifkFreeMind)
     AsUtf8 = true;
   if (!AsUtf8) return Text;
-  return SanitizeUtf8(LoadUtf8File(FileName));
+  // Without a mark, as LoadUtf8File reads it: up to the first zero byte.
+  return SanitizeUtf8(std::string_view(Bytes).substr(0, Bytes.find('\0')));
 }
 
 bool IsOpmlText(std::string_view Text) {

@@ -11,10 +11,10 @@ constexpr int ifkTextOutline = 6;
 constexpr int ifkOpml = 7;
 constexpr int ifkFreeMind = 8;
 
-// The file's text decoded for import. A file with a byte-order mark is decoded by it. Without
-// one, an OPML file whose first processing instruction names the encoding UTF-8 and a FreeMind
-// file are read as UTF-8; everything else keeps the codec's decoding. Parse errors of the OPML
-// check pass to the caller.
+// The file's text decoded for import. A file with a byte-order mark is decoded by it, and so is
+// UTF-16 without one (DetectUnmarkedUtf16). Without either, an OPML file whose first processing instruction names the
+// encoding UTF-8 and a FreeMind file are read as UTF-8; everything else keeps the codec's decoding. Parse errors of the
+// OPML check pass to the caller.
 std::string LoadXmlImportText(const std::string& FileName, int FormatKind);
 
 // True when the text starts with an XML declaration and its first element is "opml" (ignoring

@@ -237,10 +237,22 @@ bool NamesUtf8(std::string_view Encoding) noexcept {
   return Encoding.empty() || SameName(Encoding, "UTF-8") || SameName(Encoding, "UTF8");
 }
 
+// UTF-16 without a mark: a document that begins with "<?" in UTF-16, or a text that reads as
+// UTF-16 by the plain-text rule.
+TTextEncodingKind UnmarkedUtf16Of(std::string_view Bytes) noexcept {
+  if (Bytes.size() % 2 == 0 && Bytes.size() >= 4) {
+    if (Bytes.substr(0, 4) == std::string_view("<\0?\0", 4)) return TTextEncodingKind::tekUtf16LE;
+    if (Bytes.substr(0, 4) == std::string_view("\0<\0?", 4)) return TTextEncodingKind::tekUtf16BE;
+  }
+  return DetectUnmarkedUtf16(Bytes);
+}
+
 }  // namespace
 
 std::string DecodeXMLBytes(std::string_view Bytes) {
   if (DetectTextEncoding(Bytes) != TTextEncodingKind::tekAnsi) return DecodeText(Bytes);
+  if (const TTextEncodingKind Wide = UnmarkedUtf16Of(Bytes); Wide != TTextEncodingKind::tekAnsi)
+    return DecodeUtf16Bytes(Bytes, Wide);
   const std::string Encoding = DeclaredEncoding(Bytes);
   if (NamesUtf8(Encoding)) return SanitizeUtf8(Bytes);
   if (IsSingleByteWesternEncoding(Encoding)) return Cp1252ToUtf8(Bytes);
@@ -249,7 +261,7 @@ std::string DecodeXMLBytes(std::string_view Bytes) {
 
 std::string DecodeXMLBytes(std::string&& Bytes) {
   if (DetectTextEncoding(Bytes) == TTextEncodingKind::tekAnsi && NamesUtf8(DeclaredEncoding(Bytes)) &&
-      IsValidUtf8(Bytes))
+      UnmarkedUtf16Of(Bytes) == TTextEncodingKind::tekAnsi && IsValidUtf8(Bytes))
     return std::move(Bytes);
   return DecodeXMLBytes(std::string_view(Bytes));
 }

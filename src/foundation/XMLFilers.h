@@ -49,9 +49,11 @@ std::string XMLEncodeText(std::string_view S, bool EscapeControls);
 // at its first NUL.
 std::string XMLDecodeText(std::string_view S);
 // The text of an XML document's bytes. A byte-order mark decides (UTF-16 BE and UTF-32 raise
-// EUnsupportedTextEncoding); without one the encoding the XML declaration names does: UTF-8 when
-// it names none or has none, Windows-1252 for that code page, ISO-8859-1 and ASCII, the rule for
-// plain text (LooksLikeUtf8) for any other. Invalid UTF-8 becomes U+FFFD.
+// EUnsupportedTextEncoding). Without one, UTF-16 of either byte order is read as such when the
+// document begins with "<?" in it or DetectUnmarkedUtf16 finds it; else the encoding the XML
+// declaration names decides: UTF-8 when it names none or has none (invalid UTF-8 becomes U+FFFD),
+// Windows-1252 for that code page, ISO-8859-1 and ASCII, the rule for plain text (TryDecodeText)
+// for any other.
 std::string DecodeXMLBytes(std::string_view Bytes);
 // The same for bytes the caller gives up: valid UTF-8, the usual case, is taken as it is, not copied.
 std::string DecodeXMLBytes(std::string&& Bytes);

@@ -11,6 +11,11 @@ constexpr char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2
                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char32_t Cp1252Char(unsigned char B) noexcept {
+  if (B >= 0x80 && B <= 0x9F && Cp1252High[B - 0x80] != 0) return Cp1252High[B - 0x80];
+  return B;
+}
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view S, size_t& Pos) noexcept {
@@ -186,11 +191,20 @@ std::string_view Utf8PrefixBytes(std::string_view S, size_t MaxBytes) noexcept {
 std::string Cp1252ToUtf8(std::string_view S) {
   std::string Out;
   Out.reserve(S.size() + S.size() / 4);
-  for (char Ch : S) {
-    unsigned char B = static_cast<unsigned char>(Ch);
-    char32_t C = B;
-    if (B >= 0x80 && B <= 0x9F && Cp1252High[B - 0x80] != 0) C = Cp1252High[B - 0x80];
-    AppendUtf8(Out, C);
+  for (char Ch : S) AppendUtf8(Out, Cp1252Char(static_cast<unsigned char>(Ch)));
+  return Out;
+}
+
+std::string DecodeUtf8WithCp1252Strays(std::string_view S) {
+  std::string Out;
+  Out.reserve(S.size() + S.size() / 8);
+  size_t I = 0;
+  while (I < S.size()) {
+    const size_t Start = I;
+    if (DecodeUtf8(S, I) == ReplacementChar && I == Start + 1)
+      AppendUtf8(Out, Cp1252Char(static_cast<unsigned char>(S[Start])));
+    else
+      Out.append(S.substr(Start, I - Start));
   }
   return Out;
 }

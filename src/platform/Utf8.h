@@ -45,5 +45,8 @@ std::string_view Utf8PrefixBytes(std::string_view S, size_t MaxBytes) noexcept;
 // code page lacks become "?".
 std::string Cp1252ToUtf8(std::string_view S);
 std::string Utf8ToCp1252(std::string_view S);
+// UTF-8 in which each byte that starts no valid sequence is taken as a Windows-1252 character, as
+// in a UTF-8 text where another program left a few bytes of its own code page.
+std::string DecodeUtf8WithCp1252Strays(std::string_view S);
 
 }  // namespace iw

@@ -397,6 +397,13 @@ TEST_F(ForeignFormats, FilesAreDecodedByTheirMarkOrAsTheirFormatSays) {
   };
   std::string Utf16 = "\xFF\xFE";
   for (unsigned char C : std::string("A\n\tB")) Utf16 += std::string{static_cast<char>(C), '\0'};
+  // As some Windows tools write it: UTF-16 without a mark, in either byte order.
+  std::string Unmarked16LE, Unmarked16BE;
+  for (char16_t C : std::u16string(u"Caf\u00E9\r\n\tA\r\n\t\tB\r\n\tC")) {
+    const char Low = static_cast<char>(C & 0xFF), High = static_cast<char>(C >> 8);
+    Unmarked16LE += std::string{Low, High};
+    Unmarked16BE += std::string{High, Low};
+  }
   for (const TCase& Case : {
            TCase{"OPML with a UTF-8 mark", "\xEF\xBB\xBF" + Opml, TMindMapFormatKind::mfkOpml, "Grüße\n"},
            TCase{"OPML declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + Opml.substr(Xml.size()),
@@ -404,6 +411,10 @@ TEST_F(ForeignFormats, FilesAreDecodedByTheirMarkOrAsTheirFormatSays) {
            TCase{"FreeMind without mark", "<map><node TEXT=\"Grüße\"/></map>", TMindMapFormatKind::mfkFreeMind,
                  "Grüße\n"},
            TCase{"text with a UTF-16 mark", Utf16, TMindMapFormatKind::mfkText, "A\n\tB\n"},
+           TCase{"text in UTF-16 LE without a mark", Unmarked16LE, TMindMapFormatKind::mfkText,
+                 "Caf\xC3\xA9\n\tA\n\t\tB\n\tC\n"},
+           TCase{"text in UTF-16 BE without a mark", Unmarked16BE, TMindMapFormatKind::mfkText,
+                 "Caf\xC3\xA9\n\tA\n\t\tB\n\tC\n"},
        }) {
     SCOPED_TRACE(Case.Name);
     const std::string File = Dir.File("in" + FormatExtension(Case.Kind));

@@ -57,10 +57,14 @@ TEST(BufTextFile, ReadsLinesWhateverTheBufferSize) {
       {"only the mark", "\xEF\xBB\xBF", {}},
       {"valid utf-8 without mark", "\xE6\x97\xA5\r\n\xF0\x9F\x98\x80", {"\xE6\x97\xA5", "\xF0\x9F\x98\x80"}},
       {"windows-1252 without mark", "caf\xE9\r\n\x80", {"caf\xC3\xA9", "\xE2\x82\xAC"}},
-      // As the whole-text decoder reads it: one bad byte among many good sequences stays UTF-8.
+      // As the whole-text decoder reads it: a bad byte among more good sequences stays UTF-8 and
+      // is read as Windows-1252.
       {"utf-8 without mark damaged in one place",
        "\xC3\xA9\xC3\xA9\r\n\xC3\xA9\xC3\xA9\xE2",
-       {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xEF\xBF\xBD"}},
+       {"\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA2"}},
+      {"utf-8 with a stray byte in another line",
+       "\xC3\xA9t\xC3\xA9\r\nna\xEFve",
+       {"\xC3\xA9t\xC3\xA9", "na\xC3\xAFve"}},
       {"empty", "", {}},
   };
   for (auto& C : Cases) {
@@ -76,6 +80,8 @@ TEST(BufTextFile, RefusesWideEncodingsAndMisuse) {
   iwtest::WriteFile(F, std::string("\xFF\xFE"
                                    "a\0",
                                    4));
+  EXPECT_THROW(TBufTextFile(F, 16, btfUtf8, TBufTextFileMode::bfmRead), EUnsupportedTextEncoding);
+  iwtest::WriteFile(F, std::string("a\0\r\0\n\0b\0", 8));  // UTF-16 without a mark
   EXPECT_THROW(TBufTextFile(F, 16, btfUtf8, TBufTextFileMode::bfmRead), EUnsupportedTextEncoding);
   iwtest::WriteFile(F, "x\r\n");
   ExpectIllegal([&] { TBufTextFile(F, 0, btfUtf8, TBufTextFileMode::bfmRead); });

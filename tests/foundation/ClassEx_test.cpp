@@ -91,7 +91,7 @@ TEST(TextCodec, DetectsAndDecodesByMark) {
        "e \xE6\x97\xA5\xE6\x9C\xAC\xFF",
        true, TTextEncodingKind::tekAnsi,
        "Gr\xC3\xBC\xC3\x9F"
-       "e \xE6\x97\xA5\xE6\x9C\xAC\xEF\xBF\xBD"},
+       "e \xE6\x97\xA5\xE6\x9C\xAC\xC3\xBF"},
       {"no mark, windows-1252 holding one utf-8 look-alike", "na\xEFve \xC3\xA9 \xE0", true, TTextEncodingKind::tekAnsi,
        "na\xC3\xAFve \xC3\x83\xC2\xA9 \xC3\xA0"},
   };
@@ -112,6 +112,68 @@ TEST(TextCodec, DetectsAndDecodesByMark) {
     }
   }
   EXPECT_THROW(DecodeText(std::string("\xFF\xFE\x00\x00", 4)), EUnsupportedTextEncoding);
+}
+
+namespace {
+// The UTF-16 code units of Text in the byte order of Order, without a mark.
+std::string Utf16Bytes(std::u16string_view Text, TTextEncodingKind Order) {
+  std::string Out;
+  for (char16_t C : Text) {
+    const char Low = static_cast<char>(C & 0xFF), High = static_cast<char>(C >> 8);
+    Out += Order == TTextEncodingKind::tekUtf16BE ? std::string{High, Low} : std::string{Low, High};
+  }
+  return Out;
+}
+}  // namespace
+
+TEST(TextCodec, ReadsUnmarkedUtf16AndStrayBytesInUtf8) {
+  const std::u16string Outline = u"Root\r\n\tCaf\u00E9\r\n\t\t\u65E5\u672C";
+  const std::string OutlineUtf8 = "Root\r\n\tCaf\xC3\xA9\r\n\t\t\xE6\x97\xA5\xE6\x9C\xAC";
+  const auto Ansi = TTextEncodingKind::tekAnsi;
+  struct {
+    const char* Name;
+    std::string Bytes;
+    TTextEncodingKind Wide;  // what DetectUnmarkedUtf16 finds
+    std::string Text;
+  } Cases[] = {
+      {"utf-16le outline", Utf16Bytes(Outline, TTextEncodingKind::tekUtf16LE), TTextEncodingKind::tekUtf16LE,
+       OutlineUtf8},
+      {"utf-16be outline", Utf16Bytes(Outline, TTextEncodingKind::tekUtf16BE), TTextEncodingKind::tekUtf16BE,
+       OutlineUtf8},
+      {"utf-16le of two characters", std::string("A\0B\0", 4), TTextEncodingKind::tekUtf16LE, "AB"},
+      {"zeros in half of the units are not enough", std::string("A\0BC", 4), Ansi, std::string("A\0BC", 4)},
+      {"a zero unit: utf-32 or binary", std::string("A\0\0\0B\0\0\0", 8), Ansi, std::string("A\0\0\0B\0\0\0", 8)},
+      {"odd length", std::string("A\0B\0C", 5), Ansi, std::string("A\0B\0C", 5)},
+      {"empty", "", Ansi, ""},
+      {"one byte", "A", Ansi, "A"},
+      {"one utf-16 unit is too short to tell", std::string("A\0", 2), Ansi, std::string("A\0", 2)},
+      {"three bytes", std::string("A\0B", 3), Ansi, std::string("A\0B", 3)},
+      {"ascii", "Root\r\n\tA", Ansi, "Root\r\n\tA"},
+      {"utf-8 with one stray 0xE9",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e, caf\xE9",
+       Ansi,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e, caf\xC3\xA9"},
+      {"strays as many as sequences: windows-1252", "\xC3\xA9 \xE9", Ansi, "\xC3\x83\xC2\xA9 \xC3\xA9"},
+      {"windows-1252", "caf\xE9 \x80", Ansi, "caf\xC3\xA9 \xE2\x82\xAC"},
+  };
+  for (auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(DetectUnmarkedUtf16(C.Bytes), C.Wide);
+    std::string Text;
+    TTextEncodingKind Kind;
+    ASSERT_TRUE(TryDecodeText(C.Bytes, Text, Kind));
+    EXPECT_EQ(Kind, Ansi) << "no mark";
+    EXPECT_EQ(Text, C.Text);
+    EXPECT_EQ(DecodeText(EncodeText(Text, Kind)), Text) << "written back in the kind read";
+  }
+  // A sample that is the start of a longer text: the whole text's length decides its parity.
+  EXPECT_EQ(DetectUnmarkedUtf16(std::string("A\0B\0", 4), 7), TTextEncodingKind::tekAnsi);
+  EXPECT_EQ(DetectUnmarkedUtf16(std::string("A\0B\0", 4), 8), TTextEncodingKind::tekUtf16LE);
+  // A marked text is not unmarked UTF-16, and keeps its refusal.
+  EXPECT_EQ(DetectUnmarkedUtf16(std::string("\xFE\xFF\0A\0B", 6)), TTextEncodingKind::tekAnsi);
+  EXPECT_THROW(DecodeText(std::string("\xFE\xFF\0A\0B", 6)), EUnsupportedTextEncoding);
 }
 
 TEST(TextCodec, SavesEachKindAndRefusesOthersBeforeTouchingTheFile) {

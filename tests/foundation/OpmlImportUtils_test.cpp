@@ -11,6 +11,11 @@ TEST(ImportSniffing, DecodesOutlineFilesByFormat) {
   iwtest::TTempDir Dir;
   const std::string F = Dir.File("in");
   const std::string Cafe = "caf\xC3\xA9";
+  auto Utf16LE = [](std::string_view Ascii) {
+    std::string Out;
+    for (char C : Ascii) Out += std::string{C, '\0'};
+    return Out;
+  };
   struct {
     const char* Name;
     std::string Bytes;
@@ -33,6 +38,9 @@ TEST(ImportSniffing, DecodesOutlineFilesByFormat) {
                    "a\0",
                    4),
        ifkFreeMind, "a"},
+      {"freemind in utf-16 without a mark", Utf16LE("<map/>"), ifkFreeMind, "<map/>"},
+      {"opml in utf-16 without a mark naming utf-8", Utf16LE("<?xml encoding='utf-8'?><opml/>"), ifkOpml,
+       "<?xml encoding='utf-8'?><opml/>"},
   };
   for (auto& C : Cases) {
     iwtest::WriteFile(F, C.Bytes);

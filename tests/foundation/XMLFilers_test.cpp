@@ -338,6 +338,21 @@ TEST(XMLFiler, DecodesByMarkThenByTheDeclaredEncoding) {
   auto Doc = [](std::string_view Declaration, std::string_view Content) {
     return std::string(Declaration) + "<a>" + std::string(Content) + "</a>";
   };
+  // UTF-16 code units without a mark in the byte order of Order.
+  auto Utf16 = [](std::u16string_view Units, TTextEncodingKind Order) {
+    std::string Out;
+    for (char16_t C : Units) {
+      const char Low = static_cast<char>(C & 0xFF), High = static_cast<char>(C >> 8);
+      Out += Order == TTextEncodingKind::tekUtf16BE ? std::string{High, Low} : std::string{Low, High};
+    }
+    return Out;
+  };
+  const std::u16string Declared16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\u00FC</a>";
+  // Mostly CJK: the declaration alone shows the encoding.
+  const std::u16string Cjk16 = u"<?xml?><a>" + std::u16string(40, u'\u65E5') + u"</a>";
+  std::string Cjk;
+  for (int I = 0; I < 40; ++I) Cjk += "\xE6\x97\xA5";
+  const auto LE = TTextEncodingKind::tekUtf16LE, BE = TTextEncodingKind::tekUtf16BE;
   struct {
     const char* Name;
     std::string Bytes;
@@ -351,6 +366,10 @@ TEST(XMLFiler, DecodesByMarkThenByTheDeclaredEncoding) {
       {"declared iso-8859-1", Doc("<?xml version=\"1.0\" encoding='ISO-8859-1' ?>", "caf\xE9"), "caf\xC3\xA9"},
       {"utf-8 mark decides", "\xEF\xBB\xBF" + Doc("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", Text), Text},
       {"utf-16 mark decides", std::string("\xFF\xFE<\0a\0>\0\xFC\0<\0/\0a\0>\0", 18), "\xC3\xBC"},
+      {"utf-16le without mark", Utf16(Declared16, LE), "\xC3\xBC"},
+      {"utf-16be without mark", Utf16(Declared16, BE), "\xC3\xBC"},
+      {"utf-16le without mark, mostly cjk", Utf16(Cjk16, LE), Cjk},
+      {"utf-16be without mark, mostly cjk", Utf16(Cjk16, BE), Cjk},
       {"unknown encoding, plain-text rule", Doc("<?xml version=\"1.0\" encoding=\"x-mac\"?>", "caf\xE9"),
        "caf\xC3\xA9"},
   };

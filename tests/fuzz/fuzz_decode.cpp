@@ -84,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::vector<std::string> Read;
     while (!R.Eof()) Read.push_back(R.ReadLine());
     Check(Read == SplitPairs(Text));
+    // Zero bytes written back without a mark may make the file read as UTF-16 without one.
+    if (Text.find('\0') != std::string::npos) return 0;
     // written back and read again, the lines stay the same
     const bool WithMark = Size % 2;
     {
@@ -99,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!WithMark && !Expected.empty() && Expected[0].rfind("\xEF\xBB\xBF", 0) == 0) Expected[0].erase(0, 3);
     Check(Back == Expected);
   } catch (const EUnsupportedTextEncoding&) {
-    Check(!Decoded || TextEncodingUnitSize(Kind) > 1);
+    Check(!Decoded || TextEncodingUnitSize(Kind) > 1 || DetectUnmarkedUtf16(Bytes) != TTextEncodingKind::tekAnsi);
   }
   return 0;
 }

@@ -45,4 +45,10 @@ TEST(Utf8, InvalidSequencesAreReplaced) {
 TEST(Utf8, Windows1252) {
   EXPECT_EQ(Cp1252ToUtf8("\x80\xE4\x9F"), "\xE2\x82\xAC\xC3\xA4\xC5\xB8");
   EXPECT_EQ(Utf8ToCp1252("\xE2\x82\xAC\xC3\xA4\xE4\xB8\xAD"), "\x80\xE4?");
+  // Among UTF-8, each byte that starts no valid sequence is a Windows-1252 character: a lone lead
+  // byte, a lone continuation byte, a lead byte cut off at the end.
+  EXPECT_EQ(DecodeUtf8WithCp1252Strays("Gr\xC3\xBC\xDF"
+                                       "e \x80\xEF\xBF\xBD\xC3"),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC\xEF\xBF\xBD\xC3\x83");
 }
