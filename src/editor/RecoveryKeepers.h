@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace iw {
 
@@ -42,6 +43,7 @@ class TRecoveryKeeper {
   bool WritePending() const noexcept;
 
  private:
+  friend std::vector<TStorageMindMapEditor*> KeptEditors(const TRecoveryStore& Store);
   // The path whose recovery file this keeper looks after; "" when the document is not one to keep.
   std::string KeptPath() const;
   void RemoveFile();
@@ -56,5 +58,10 @@ class TRecoveryKeeper {
   // takes only such a file, never one an earlier run left that the user has not dealt with.
   bool FFileMayExist = false;
 };
+
+// The editor controls whose documents keepers of Store look after (each window of the forms has
+// one), in the order the keepers were made: who asks whether a document is shown with changes not
+// saved yet finds them here. Main thread only.
+std::vector<TStorageMindMapEditor*> KeptEditors(const TRecoveryStore& Store);
 
 }  // namespace iw

@@ -80,13 +80,16 @@ void TOpmlImporter::ReadSelection(TPastePlacement Placement) {
   // An outline brings no pictures along.
   Native.SetParcel(Copy.Parcel, nullptr);
   Native.ReadSelection(Placement);
-  if (Placement != TPastePlacement::ppUnderSelection) return;
-  // The imported roots carry the strict-horizontal layout of the import; below a topic with an
-  // automatic layout they follow their new parent's instead.
-  for (int I = First; I < FMap.GetNodeCount(); ++I) {
-    TMindMapNode* Topic = FMap.GetNode(I);
-    if (Topic->GetParent() == Target && Target && Topic->IsAutoLayout()) Topic->SetLayoutMode(TLayoutMode::lmParent);
+  if (Placement == TPastePlacement::ppUnderSelection) {
+    // The imported roots carry the strict-horizontal layout of the import; below a topic with an
+    // automatic layout they follow their new parent's instead.
+    for (int I = First; I < FMap.GetNodeCount(); ++I) {
+      TMindMapNode* Topic = FMap.GetNode(I);
+      if (Topic->GetParent() == Target && Target && Topic->IsAutoLayout()) Topic->SetLayoutMode(TLayoutMode::lmParent);
+    }
   }
+  // Texts the outline's read cut are told once, now that they are pasted.
+  ShowTopicTextCutNoticeOf(Imported);
 }
 
 // ---- Export

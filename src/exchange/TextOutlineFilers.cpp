@@ -175,7 +175,8 @@ void TPlainTextImporter::PasteAsList(TMindMap& Map, std::string_view Text) {
   if (Reader.FLines.empty())
     throw ZADIzuzaVevudurov(Translate("error_no_topic_text_on_clipboard", "No topic text found on clipboard"));
   // One step, committed only when the whole list is in: a list that fails half way (too many
-  // topics) is taken out again.
+  // topics) is taken out again. Texts cut to the limit are told once the list is in.
+  TTopicTextCutNoticeOnce CutNotice;
   Map.RunAsUndoableStep(Translate("action_paste_text_as_list", "Paste Text as List"),
                         [&] { Reader.ReadLinesAsList(*Selected); });
 }

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include "editor/EditorOptions.h"
+#include "editor/RecoveryKeepers.h"
 #include "editor/StorageMindMapEditors.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
@@ -18,6 +20,7 @@
 #include "foundation/IWPaths.h"
 #include "foundation/KeyBindings.h"
 #include "foundation/Localization.h"
+#include "foundation/ScopeExit.h"
 #include "foundation/Timers.h"
 #include "foundation/UIStyleControllers.h"
 #include "foundation/UrlRedirectors.h"
@@ -29,11 +32,14 @@
 #include "model/styles/IWStyleManager.h"
 #include "model/styles/IWStyles.h"
 #include "platform/Actions.h"
+#include "platform/FileIdentity.h"
 #include "platform/Files.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/ProgramHooks.h"
 #include "platform/QuitRequests.h"
 #include "platform/Registry.h"
+#include "shell/EditorWindowList.h"
 #include "shell/PrevInst.h"
 #include "shell/UpdateChecks.h"
 #include "storage/ExternalProviders.h"
@@ -191,11 +197,22 @@ void ShowRecoveredMap(TStorageMindMapEditor& Editor, const TRecoveredMap& Map) {
 }
 
 // Shows Map (of Entry) in Editor, whose document was made from the original, and saves it; the
-// recovery file has served then. False when the save left changes unsaved; raises what it raises.
+// recovery file has served then. False when the save did not write the map: changes left unsaved,
+// or given up for the file's version (the save met an outside change of the file and the user
+// chose the file); the recovery file stays then. Raises what it raises.
 bool SaveShownRecoveredMap(TStorageMindMapEditor& Editor, const TRecoveryEntry& Entry, const TRecoveredMap& Map) {
   ShowRecoveredMap(Editor, Map);
-  Editor.CommitChanges();
-  if (Editor.MindMap().IsModified()) return false;
+  bool Discarded = false;
+  std::function<void(TStorageMindMapEditor&)> Discard = Editor.OnChangesDiscarded;
+  Editor.OnChangesDiscarded = [&Discarded, &Discard](TStorageMindMapEditor& Sender) {
+    Discarded = true;
+    if (Discard) Discard(Sender);
+  };
+  {
+    TScopeExit Restore([&] { Editor.OnChangesDiscarded = Discard; });
+    Editor.CommitChanges();
+  }
+  if (Discarded || Editor.LoadFailed() || !Editor.DocumentStorage() || Editor.MindMap().IsModified()) return false;
   // Saved in its new place: the recovery file has served.
   std::error_code Error;
   std::filesystem::remove(Entry.FileName, Error);
@@ -211,6 +228,19 @@ bool WrittenAfter(const std::string& Path, int64_t At) {
   if (Error) return true;
   const auto Written = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(Time));
   return Written.time_since_epoch().count() > At;
+}
+
+// The editor control of Store's keepers that shows the document Path with changes not saved yet;
+// nullptr when none does. A window that shows it through another path to the file counts too.
+TStorageMindMapEditor* EditorWithUnsavedChanges(const TRecoveryStore& Store, const std::string& Path) {
+  const std::string Wanted = NormalDocumentPath(Path);
+  for (TStorageMindMapEditor* Editor : KeptEditors(Store)) {
+    const TMindMapStorage* Storage = Editor->DocumentStorage();
+    if (!Storage || (!Editor->MindMap().IsModified() && !Editor->MindMap().HoldsUnstoredEdits())) continue;
+    const std::string& Shown = Storage->GetPath();
+    if (NormalDocumentPath(Shown) == Wanted || IsSameFile(Shown, Wanted)) return Editor;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -269,6 +299,13 @@ bool TIdeaweaveApp::SaveRecoveredMapBeside(const TRecoveryEntry& Entry, const TR
 bool TIdeaweaveApp::SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::string& Target) {
   try {
     const TRecoveredMap Map = ReadRecoveredMap(Entry);
+    // A window that shows Target with changes not saved yet keeps them, and their recovery file:
+    // nothing is written before the user chose another name.
+    if (FRecovery && EditorWithUnsavedChanges(*FRecovery, Target))
+      throw EFileError(Format(Translate("recovery_target_modified",
+                                        "The recovered map was not saved as %s: that document is open with changes "
+                                        "that are not saved yet, which it would replace. Choose another name."),
+                              Target));
     std::error_code Error;
     // A copy of the original keeps the pictures the map shows; the recovered map replaces its map.
     if (std::filesystem::is_regular_file(Map.OriginalPath, Error))
@@ -331,6 +368,12 @@ std::string ImportOutlineDocument(const std::string& Source, TMindMapFormatKind 
                             std::string(ErrorTail));
   std::string NewPath = MakeUniqueFileName(Target);
   SaveUtf8File(NewPath, Map.SaveToText(TMindMapFormatKind::mfkNative));
+  // The new document holds the texts as cut, and opens without a word of it: the user hears of
+  // the cut now, in the window that shows notices, or once the windows of the start are there.
+  if (FeedbackCenter().Delegate)
+    ShowTopicTextCutNoticeOf(Map);
+  else if (Map.GetDocumentInfo().ContentCut)
+    PostToMainLoop([] { ShowTopicTextCutNotice(); });
   return NewPath;
 }
 

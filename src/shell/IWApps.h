@@ -167,7 +167,9 @@ class TIdeaweaveApp {
   // error notice) when it cannot be read or opened.
   bool OpenRecoveredMap(const TRecoveryEntry& Entry);
   // Makes Target a document holding the map of Entry (a copy of the original with its pictures when
-  // that exists), opens and saves it; the recovery file goes then. False as above.
+  // that exists), opens and saves it; the recovery file goes once the save wrote the map. A Target
+  // that a window shows with changes not saved yet is refused before anything is written: its
+  // changes and their recovery file stay. False as above.
   bool SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::string& Target);
   // Moves the recovery file to the desktop's trash; false (with an error notice) when it stays.
   bool DiscardRecoveredMap(const TRecoveryEntry& Entry);

@@ -2,6 +2,7 @@
 // selected topic, paste as central themes, a new map from the clipboard, and "Paste Text as List".
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ExchangeTestKit.h"
@@ -123,6 +124,61 @@ TEST_F(ForeignClipboard, NewMapsFromOpmlAndText) {
   TMindMap Broken;
   EXPECT_THROW(Broken.Clipboard().InitFromClipboard(), Exception);
   EXPECT_EQ(Broken.GetNodeCount(), 0);
+}
+
+// Texts over the topics' limit are cut as an outline is read or pasted: once the paste or the new
+// map is done, the user is told once, however many texts were cut, and of nothing when none was.
+TEST_F(ForeignClipboard, OutlineTextsCutToTheLimitAreToldOnce) {
+  const std::string Long(MaxTopicTextBytes + 10, 'x');
+  const auto OpmlOf = [](const std::string& A, const std::string& B) {
+    return "<?xml version=\"1.0\"?><opml><body><outline text=\"" + A + "\"><outline text=\"" + B +
+           "\"/></outline></body></opml>";
+  };
+  struct TWay {
+    const char* Name;
+    std::function<void(TMindMap&)> Run;
+    bool Pastes;
+  };
+  const TWay Ways[] = {
+      {"paste", [](TMindMap& M) { M.Clipboard().Paste(); }, true},
+      {"paste as central themes", [](TMindMap& M) { M.Clipboard().PasteAsCentralTheme(); }, true},
+      {"paste text as list",
+       [](TMindMap& M) { TPlainTextImporter::PasteAsList(M, Clipboard().GetText(MaxClipboardTextBytes).value_or("")); },
+       true},
+      {"new map",
+       [](TMindMap&) {
+         TMindMap New;
+         EXPECT_TRUE(New.Clipboard().InitFromClipboard());
+       },
+       false},
+  };
+  struct TText {
+    const char* Name;
+    std::string Clipboard;
+    size_t Notices;
+  };
+  const TText Texts[] = {
+      {"OPML with two long texts", OpmlOf(Long, Long), 1},
+      {"OPML with short texts", OpmlOf("a", "b"), 0},
+      {"text outline with two long lines", Long + "\n\t" + Long, 1},
+      {"text outline with short lines", "a\n\tb", 0},
+  };
+  for (const TWay& Way : Ways)
+    for (const TText& Text : Texts) {
+      SCOPED_TRACE(std::string(Way.Name) + ", " + Text.Name);
+      Board.SetText(Text.Clipboard);
+      iwtest::TNoticeRecorder Notices;
+      Way.Run(Map);
+      ASSERT_EQ(Notices.Items.size(), Text.Notices);
+      if (Text.Notices) EXPECT_EQ(Notices.Items[0].Title, "Text shortened");
+      if (Way.Pastes) {
+        const TMindMapNode* Pasted = Map.Selection().GetSelectedNode();
+        ASSERT_TRUE(Pasted);
+        EXPECT_LE(Pasted->GetText().size(), MaxTopicTextBytes);
+        Map.Undo();
+        Map.Selection().SelectElement(Map.GetCentralTheme(0));
+      }
+    }
 }
 
 TEST_F(ForeignClipboard, PasteTextAsListNestsTheLinesInOneStep) {

@@ -280,6 +280,42 @@ TEST_F(AppObject, ForeignDocumentsAreImportedBesideTheirSourceUnderAFreeName) {
   EXPECT_EQ(App->ImportDocument(Home.File("notes.doc")), "");
 }
 
+// A text over the topics' limit is cut as the outline is read, where no notice is shown for each
+// text; the new document holds the cut texts and opens without a word of it. So the import tells
+// of the cut once: at once when a window shows notices, or once the loop turns (a document of the
+// start, imported before any window is there).
+TEST_F(AppObject, AnImportThatCutTextsTellsOfItOnce) {
+  TOutlineFormat Outline;
+  auto App = MakeApp();
+  const std::string Long(iw::MaxTopicTextBytes + 10, 'x');
+  const auto Feed = [&](const std::string& A, const std::string& B) {
+    const std::string File = Home.File("feed.opml");
+    iwtest::WriteFile(File,
+                      "<opml><body><outline text=\"" + A + "\"><outline text=\"" + B + "\"/></outline></body></opml>");
+    return File;
+  };
+  {
+    iwtest::TNoticeRecorder Notices;
+    const std::string Made = App->ImportDocument(Feed(Long, Long));
+    ASSERT_EQ(Notices.Items.size(), 1u);
+    EXPECT_EQ(Notices.Items[0].Title, "Text shortened");
+    iw::TMindMap Map;
+    Map.LoadFromText(iw::ReadDocumentFileXml(Made), "", iw::TFailureMode::fmRaise, iw::TMindMapFormatKind::mfkNative);
+    EXPECT_EQ(Map.GetCentralTheme(0)->GetText().size(), iw::MaxTopicTextBytes);
+    EXPECT_EQ(Notices.Items.size(), 1u) << "the document written holds no more than the limit";
+
+    App->ImportDocument(Feed("News", "Sports"));
+    iw::ProcessPendingCalls();
+    EXPECT_EQ(Notices.Items.size(), 1u) << "nothing was cut";
+  }
+  App->ImportDocument(Feed(Long, "Sports"));
+  iwtest::TNoticeRecorder Later;
+  EXPECT_TRUE(Later.Items.empty());
+  iw::ProcessPendingCalls();
+  ASSERT_EQ(Later.Items.size(), 1u);
+  EXPECT_EQ(Later.Items[0].Title, "Text shortened");
+}
+
 TEST_F(AppObject, HandedOverDocumentsAreOpenedAndTheirFileRemoved) {
   auto App = MakeApp();
   iwtest::WriteFile(Home.File("a.iwdx"), "x");
@@ -450,13 +486,20 @@ class TRecoveryApp : public TTestApp {
     std::unique_ptr<iw::TRecoveryKeeper> Keeper;
   };
   std::vector<TShown> Shown;
+  // What the user answers when a save meets an outside change of the file.
+  iw::TExternalChangeChoice ExternalChange = iw::TExternalChangeChoice::eccKeepBoth;
   ~TRecoveryApp() override {
     for (TShown& S : Shown) S.Editor->MindMap().SetModified(false);
   }
+  iw::TStorageMindMapEditor* Show(const std::string& Path) { return OpenEditorOf(Path); }
 
  protected:
+  // A document shown already is shown by its editor, as the forms' windows do.
   iw::TStorageMindMapEditor* OpenEditorOf(const std::string& Path) override {
+    for (TShown& S : Shown)
+      if (S.Editor->GetStorage() && S.Editor->GetStorage()->GetPath() == Path) return S.Editor.get();
     TShown S{NewEditor(), nullptr};
+    S.Editor->OnAskExternalChange = [this](iw::TStorageMindMapEditor&) { return ExternalChange; };
     S.Editor->OpenDocument(Provider, Path, "");
     if (!S.Editor->GetStorage() || S.Editor->LoadFailed()) return nullptr;
     S.Keeper = std::make_unique<iw::TRecoveryKeeper>(*S.Editor, *RecoveryStore());
@@ -552,6 +595,88 @@ TEST_F(RecoveredMaps, OpenOverTheDocumentUnlessItWasWrittenAfterTheMap) {
     }
     App.reset();
     std::filesystem::remove(Doc("Plan(1).iwdx"));
+  }
+}
+
+// "Save As" onto a document a window shows with changes not saved yet (here: another recovered map
+// opened a moment before) would replace them unasked and take both recovery files away: the target
+// is refused before anything is written, by whatever path it is named.
+TEST_F(RecoveredMaps, SaveAsOverADocumentShownWithUnsavedChangesIsRefused) {
+  using namespace std::chrono;
+  const int64_t Now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  std::filesystem::create_symlink(Path, Doc("Link.iwdx"));
+  for (const std::string& Target : {Path, Doc("Link.iwdx"), Docs + "/./Plan.iwdx"}) {
+    SCOPED_TRACE(Target);
+    const std::string Open = ChangedMap("open edits"), Other = ChangedMap("other map");
+    std::filesystem::last_write_time(Path, std::filesystem::file_time_type::clock::now() - hours(2));
+    auto App = MakeApp();
+    const std::string Folder = App->RecoveryStore()->Folder();
+    std::filesystem::create_directories(Folder);
+    iwtest::WriteFile(Folder + "a.iwrecovery", iw::EncodeRecoveryFile({Path, Now - 60, Open}));
+    iwtest::WriteFile(Folder + "b.iwrecovery", iw::EncodeRecoveryFile({Doc("Other.iwdx"), Now - 30, Other}));
+    std::vector<iw::TRecoveryEntry> Entries = App->RecoveryStore()->List();
+    ASSERT_EQ(Entries.size(), 2u);
+    if (Entries[0].OriginalPath != Path) std::swap(Entries[0], Entries[1]);
+    ASSERT_TRUE(App->OpenRecoveredMap(Entries[0]));
+    iw::TStorageMindMapEditor& Shown = *App->Shown.at(0).Editor;
+    ASSERT_TRUE(Shown.MindMap().IsModified());
+    const std::string Before = iwtest::ReadFile(Path);
+    iw::TakePendingNotices();
+
+    EXPECT_FALSE(App->SaveRecoveredMapAs(Entries[1], Target));
+    const std::vector<iw::TNotice> Notices = iw::TakePendingNotices();
+    ASSERT_EQ(Notices.size(), 1u);
+    EXPECT_EQ(Notices[0].Kind, iw::TNoticeKind::nkError);
+    EXPECT_NE(Notices[0].Text.find("open with changes that are not saved yet"), std::string::npos) << Notices[0].Text;
+    EXPECT_EQ(App->Shown.size(), 1u);
+    EXPECT_EQ(Shown.MindMap().GetCentralTheme(0)->GetText(), "open edits");
+    EXPECT_TRUE(Shown.MindMap().IsModified());
+    EXPECT_TRUE(iwtest::ReadFile(Path) == Before) << "the shown document's file was written";
+    App->Shown[0].Keeper->MapMayHaveChanged();
+    App->RecoveryStore()->Flush();
+    EXPECT_EQ(App->RecoveryStore()->List().size(), 2u) << "a recovery file went";
+    App.reset();
+    WriteDocument(Path, {.Topics = 3});
+    std::filesystem::remove_all(Folder);
+  }
+}
+
+// A recovery file goes only when the save wrote its map: to a new file it does; onto a document shown
+// without changes, whose file the copy of the original changes under it, the save meets that change,
+// and where the user takes the file's version the map was not written and its file stays.
+TEST_F(RecoveredMaps, SaveAsKeepsTheRecoveryFileUnlessTheMapWasWritten) {
+  using namespace std::chrono;
+  const int64_t Now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  const struct {
+    const char* Name;
+    bool ShownBefore;
+    iw::TExternalChangeChoice Choice;
+    bool Saved;
+  } Cases[] = {
+      {"a new file", false, iw::TExternalChangeChoice::eccReload, true},
+      {"a shown document, the file's version taken", true, iw::TExternalChangeChoice::eccReload, false},
+      {"a shown document, the map kept", true, iw::TExternalChangeChoice::eccKeepLocal, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Target = Doc("Target.iwdx");
+    WriteDocument(Target, {.Topics = 1});
+    auto App = MakeApp();
+    App->ExternalChange = Case.Choice;
+    if (!Case.ShownBefore) std::filesystem::remove(Target);
+    if (Case.ShownBefore) ASSERT_TRUE(App->Show(Target));
+    const std::string Folder = App->RecoveryStore()->Folder();
+    std::filesystem::create_directories(Folder);
+    iwtest::WriteFile(Folder + "left.iwrecovery", iw::EncodeRecoveryFile({Path, Now, ChangedMap("recovered")}));
+    iw::TakePendingNotices();
+
+    EXPECT_EQ(App->SaveRecoveredMapAs(App->RecoveryStore()->List().at(0), Target), Case.Saved);
+    App->RecoveryStore()->Flush();
+    EXPECT_EQ(App->RecoveryStore()->List().size(), Case.Saved ? 0u : 1u);
+    EXPECT_EQ(CentralText(Target) == "recovered", Case.Saved);
+    App.reset();
+    std::filesystem::remove(Target);
+    std::filesystem::remove_all(Folder);
   }
 }
 

@@ -81,6 +81,8 @@ void TIWMindMapReaderBase::EndRead() {
 }
 
 void TIWMindMapReaderBase::ReadSelectionIntoMap(TIWMindMapReaderBase& Reader, TPastePlacement Placement) {
+  // Texts the paste cuts are told once it is in.
+  TTopicTextCutNoticeOnce CutNotice;
   TMindMap& Map = Reader.GetMap();
   TMapUpdate Update(Map);
   TLoadStateGuard Pasting(Map, TLoadState::lsReadingSelection);

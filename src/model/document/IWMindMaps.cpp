@@ -2,6 +2,8 @@
 #include "model/document/IWMindMaps.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "foundation/ClassEx.h"
 #include "foundation/FeedbackCenters.h"
@@ -10,6 +12,7 @@
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/Utf8.h"
@@ -79,12 +82,40 @@ void ShowTopicTextCutNotice() {
       TFeedbackKind::fkWarning);
 }
 
+namespace {
+
+// The TTopicTextCutNoticeOnce alive on this thread, and whether a text was cut meanwhile.
+thread_local int TextCutBatches = 0;
+thread_local bool TextCutInBatch = false;
+
+}  // namespace
+
 void NoteTopicTextCut(TMindMap* Map) {
   // A document is often read before any window can show a notice, or on a worker thread.
   if (Map && Map->GetLoadState() == TLoadState::lsReadingDocument)
     Map->GetDocumentInfo().ContentCut = true;
+  else if (TextCutBatches > 0)
+    TextCutInBatch = true;
   else
     ShowTopicTextCutNotice();
+}
+
+void ShowTopicTextCutNoticeOf(const TMindMap& Map) {
+  if (Map.GetDocumentInfo().ContentCut) NoteTopicTextCut(nullptr);
+}
+
+TTopicTextCutNoticeOnce::TTopicTextCutNoticeOnce() noexcept : FExceptions(std::uncaught_exceptions()) {
+  ++TextCutBatches;
+}
+
+TTopicTextCutNoticeOnce::~TTopicTextCutNoticeOnce() {
+  if (--TextCutBatches > 0) return;
+  if (!std::exchange(TextCutInBatch, false) || std::uncaught_exceptions() != FExceptions) return;
+  try {
+    ShowTopicTextCutNotice();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
 }
 
 std::string DocumentTextCutTitle() {

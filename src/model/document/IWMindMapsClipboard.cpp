@@ -178,9 +178,13 @@ bool TMapClipboard::InitFromClipboard() {
                                 "The copied opml contains an error. Please fix and try again:") +
                       "\r\r" + E.Message);
     }
-    if (FMap.GetNodeCount() > 0) return true;
+    if (FMap.GetNodeCount() > 0) {
+      ShowTopicTextCutNoticeOf(FMap);
+      return true;
+    }
   }
   FMap.LoadFromText(Text, "", TFailureMode::fmReport, TMindMapFormatKind::mfkText);
+  ShowTopicTextCutNoticeOf(FMap);
   return FMap.GetNodeCount() > 0;
 }
 

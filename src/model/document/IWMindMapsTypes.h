@@ -151,6 +151,24 @@ void ShowTopicTextCutNotice();
 // (TDocumentInfo::ContentCut) for its owner to tell the user once it is shown; otherwise
 // ShowTopicTextCutNotice.
 void NoteTopicTextCut(TMindMap* Map);
+// After Map was read from an outline that does not open as it was read (an import written as a new
+// document, a paste, a map made from the clipboard): its read kept the cut from the user
+// (NoteTopicTextCut), so the user is told now, as NoteTopicTextCut outside a read tells; nothing
+// when no text was cut.
+void ShowTopicTextCutNoticeOf(const TMindMap& Map);
+// While one lives on a thread, the texts its work cuts outside a document's read are told once, when
+// the outermost goes: a paste that sets many texts shows one notice. Nothing is told when it goes
+// by an exception (the work is taken back).
+class TTopicTextCutNoticeOnce {
+ public:
+  TTopicTextCutNoticeOnce() noexcept;
+  ~TTopicTextCutNoticeOnce();
+  TTopicTextCutNoticeOnce(const TTopicTextCutNoticeOnce&) = delete;
+  TTopicTextCutNoticeOnce& operator=(const TTopicTextCutNoticeOnce&) = delete;
+
+ private:
+  int FExceptions;
+};
 // What the user is told of a document whose texts were cut as it was read.
 std::string DocumentTextCutTitle();
 std::string DocumentTextCutMessage();
