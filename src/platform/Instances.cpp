@@ -158,8 +158,36 @@ TInstanceLock::~TInstanceLock() {
   close(FFd);
 }
 
+bool TInstanceCall::Take() {
+  std::lock_guard Lock(FLock);
+  if (FState == TState::csOpen) FState = TState::csTaken;
+  return FState == TState::csTaken;
+}
+
+TInstanceCall::TState TInstanceCall::Refuse() {
+  std::lock_guard Lock(FLock);
+  if (FState == TState::csOpen) FState = TState::csRefused;
+  return FState;
+}
+
+TInstanceCall::TState TInstanceCall::State() const {
+  std::lock_guard Lock(FLock);
+  return FState;
+}
+
 TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received)
-    : FSocketPath(std::move(SocketPath)), FAnswer(std::move(Answer)), FReceived(std::move(Received)) {
+    : TInstanceServer(std::move(SocketPath), std::move(Answer), std::move(Received), nullptr, MaxCallWait) {}
+
+TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TTake Take, std::chrono::milliseconds MaxWait)
+    : TInstanceServer(std::move(SocketPath), std::move(Answer), nullptr, std::move(Take), MaxWait) {}
+
+TInstanceServer::TInstanceServer(std::string SocketPath, TAnswer Answer, TReceived Received, TTake Take,
+                                 std::chrono::milliseconds MaxWait)
+    : FSocketPath(std::move(SocketPath)),
+      FAnswer(std::move(Answer)),
+      FReceived(std::move(Received)),
+      FTake(std::move(Take)),
+      FMaxWait(MaxWait) {
   TSocketAddress Address(FSocketPath);
   TFd Listen(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (Listen.Get() < 0) Fail("Cannot create a socket for", FSocketPath, errno);
@@ -191,6 +219,10 @@ struct TInstanceServer::TClient {
   std::size_t Sent = 0;
   bool Replying = false;
   bool Deliver = false;  // the text goes to the main loop once the answer is sent
+  // A call waiting for the main thread (Replying with no Reply yet) and the answer it gets if taken.
+  std::shared_ptr<TInstanceCall> Call;
+  int Answer = 0;
+  bool Waiting() const noexcept { return Replying && Reply.empty(); }
 };
 
 void TInstanceServer::Serve(std::stop_token Stop) {
@@ -201,15 +233,20 @@ void TInstanceServer::Serve(std::stop_token Stop) {
   struct TCloseAll {
     std::vector<TClient>& List;
     ~TCloseAll() {
-      for (TClient& C : List) close(C.Fd);
+      for (TClient& C : List) {
+        if (C.Call) C.Call->Refuse();
+        close(C.Fd);
+      }
     }
   } CloseAll{Clients};
   while (!Stop.stop_requested()) {
     std::vector<pollfd> P{{FWakeFds[0], POLLIN, 0}, {FListenFd, POLLIN, 0}};
     int Timeout = -1;
     for (const TClient& C : Clients) {
-      P.push_back({C.Fd, static_cast<short>(C.Replying ? POLLOUT : POLLIN), 0});
-      const int Left = RemainingMs(C.Deadline);
+      // A connection whose call waits is looked at again shortly (or when its sender hangs up).
+      const short Events = C.Waiting() ? 0 : C.Replying ? POLLOUT : POLLIN;
+      P.push_back({C.Fd, Events, 0});
+      const int Left = C.Waiting() ? std::min(RemainingMs(C.Deadline), 10) : RemainingMs(C.Deadline);
       Timeout = Timeout < 0 ? Left : std::min(Timeout, Left);
     }
     if (poll(P.data(), P.size(), Timeout) < 0) {
@@ -223,10 +260,13 @@ void TInstanceServer::Serve(std::stop_token Stop) {
       TClient& C = Clients[I];
       const short Events = P[I + 2].revents;
       if (Events) Done[I] = !ServeStep(C);
+      if (!Done[I] && C.Waiting()) Settle(C);
       if (!Done[I] && TClock::now() >= C.Deadline) Done[I] = true;
     }
     for (std::size_t I = Clients.size(); I-- > 0;)
       if (Done[I]) {
+        // A sender gone before its answer does without the call.
+        if (Clients[I].Call) Clients[I].Call->Refuse();
         close(Clients[I].Fd);
         Clients.erase(Clients.begin() + static_cast<std::ptrdiff_t>(I));
       }
@@ -259,18 +299,36 @@ bool TInstanceServer::ServeStep(TClient& C) {
     // The whole text is in. While the main loop is behind (a modal dialog, a long load), later
     // texts are answered 0 and dropped instead of piling up without bound.
     C.Replying = true;
-    if (FUndelivered->load() >= MaxUndeliveredMessages) {
+    if (FClosed || FUndelivered->load() >= MaxUndeliveredMessages) {
       C.Reply = "0";
       return true;
     }
+    int Answer = 0;
     try {
-      C.Reply = IntToStr(FAnswer(C.Text));
+      Answer = FAnswer(C.Text);
     } catch (...) {
       return false;
     }
-    C.Deliver = true;
+    if (!FTake) {
+      C.Reply = IntToStr(Answer);
+      C.Deliver = true;
+      return true;
+    }
+    // A text answered 0 promises nothing: it is answered at once, its call already refused.
+    C.Call = std::make_shared<TInstanceCall>(std::move(C.Text),
+                                             Answer ? TInstanceCall::TState::csOpen : TInstanceCall::TState::csRefused);
+    C.Answer = Answer;
+    if (!Answer) C.Reply = "0";
+    C.Deadline = TClock::now() + FMaxWait;
+    ++*FUndelivered;
+    PostToMainLoop([Take = FTake, Undelivered = FUndelivered, Call = C.Call] {
+      --*Undelivered;
+      Take(Call);
+    });
     return true;
   }
+  // The sender hung up while its call waited.
+  if (C.Waiting()) return false;
   ssize_t N = send(C.Fd, C.Reply.data() + C.Sent, C.Reply.size() - C.Sent, MSG_NOSIGNAL);
   if (N < 0) return errno == EINTR || errno == EAGAIN;
   C.Sent += static_cast<std::size_t>(N);
@@ -284,6 +342,14 @@ bool TInstanceServer::ServeStep(TClient& C) {
     });
   }
   return false;
+}
+
+void TInstanceServer::Settle(TClient& C) {
+  TInstanceCall::TState State = C.Call->State();
+  if (State == TInstanceCall::TState::csOpen && (FClosed || TClock::now() >= C.Deadline)) State = C.Call->Refuse();
+  if (State == TInstanceCall::TState::csOpen) return;
+  C.Reply = State == TInstanceCall::TState::csTaken ? IntToStr(C.Answer) : "0";
+  C.Deadline = TClock::now() + std::chrono::seconds(2);
 }
 
 TInstanceAnswer SendInstanceMessage(const std::string& SocketPath, std::string_view Text,

@@ -219,7 +219,10 @@ int TProgramStartup::Run(const std::vector<std::string>& Params, std::unique_ptr
     App = FHooks.CreateApp(ChooseAppForm(FConversion, SingleWindowApp));
 
     Stage(19);
-    if (App->Run(FConversion, Params, FPrefetch.get())) {
+    const bool Ran = App->Run(FConversion, Params, FPrefetch.get());
+    // The main loop has ended: later starts no longer wait for it to take their documents.
+    CloseHandOver();
+    if (Ran) {
       App->SaveState();
       SettingsStorer()->SaveSettings();
     }

@@ -31,8 +31,9 @@ namespace {
 struct TInstanceState {
   std::unique_ptr<TInstanceLock> Lock;
   std::unique_ptr<TInstanceServer> Server;
-  std::deque<std::string> Pending;
+  std::deque<std::shared_ptr<TInstanceCall>> Pending;
   TDotNetStub* Stub = nullptr;
+  bool Closed = false;  // CloseHandOver
 };
 
 TInstanceState& State() {
@@ -40,12 +41,20 @@ TInstanceState& State() {
   return S;
 }
 
-void Deliver(std::string Text) {
+void Deliver(std::shared_ptr<TInstanceCall> Call) {
   TInstanceState& S = State();
-  if (S.Stub)
-    S.Stub->Receive(Text);
-  else if (S.Pending.size() < MaxQueuedCalls)
-    S.Pending.push_back(std::move(Text));
+  if (S.Closed)
+    Call->Refuse();
+  else if (S.Stub)
+    S.Stub->Receive(Call->Text(), Call);
+  else if (S.Pending.size() < MaxQueuedCalls) {
+    // Before the application is made, the start-up may wait long for the user (the first-run
+    // questions, the recovered maps); its application runs the calls that came meanwhile, so the
+    // sender hears "taken" now, rather than open its documents in a further instance.
+    Call->Take();
+    S.Pending.push_back(std::move(Call));
+  } else
+    Call->Refuse();
 }
 
 std::string SocketPathIn(const std::string& RuntimeDir, std::string_view RemoteName) {
@@ -172,22 +181,40 @@ TDotNetStub::TDotNetStub() : FMarshaller(std::make_unique<TDotNetMarshaller>()),
 
 TDotNetStub::~TDotNetStub() {
   *FAlive = false;
+  RefuseQueuedCalls();
 }
 
 void TDotNetStub::Invoke(int, std::string_view) {}
 
 int TDotNetStub::Receive(std::string_view Text) {
+  return Receive(Text, nullptr);
+}
+
+int TDotNetStub::Receive(std::string_view Text, std::shared_ptr<TInstanceCall> From) {
   if (OnActivate) OnActivate();
   int Call = -1;
   std::string Arguments;
   int Answer = ParseCallText(Text, Call, Arguments);
-  if (Call < 0) return Answer;
   // A flood of calls waits in a bounded queue; what does not fit is not taken.
-  if (FQueue.size() >= MaxQueuedCalls) return 0;
+  if (Call >= 0 && FQueue.size() >= MaxQueuedCalls) Answer = 0;
+  if (Call < 0 || Answer == 0) {
+    // Nothing is left to run: the text is taken (or not) as it is.
+    if (From && Answer)
+      From->Take();
+    else if (From)
+      From->Refuse();
+    return Answer;
+  }
   bool WasIdle = FQueue.empty();
-  FQueue.emplace_back(Call, std::move(Arguments));
+  FQueue.push_back({Call, std::move(Arguments), std::move(From)});
   if (WasIdle) PostProcessQueue();
   return Answer;
+}
+
+void TDotNetStub::RefuseQueuedCalls() {
+  for (const TQueuedCall& Queued : FQueue)
+    if (Queued.From) Queued.From->Refuse();
+  FQueue.clear();
 }
 
 void TDotNetStub::PostProcessQueue() {
@@ -198,23 +225,31 @@ void TDotNetStub::PostProcessQueue() {
 
 void TDotNetStub::ProcessQueue() {
   if (FQueue.empty()) return;
-  auto [Call, Arguments] = std::move(FQueue.front());
+  TQueuedCall Queued = std::move(FQueue.front());
   FQueue.pop_front();
   // The next call runs in a later turn of the loop, also when this one raises.
   if (!FQueue.empty()) PostProcessQueue();
-  Invoke(Call, Arguments);
+  // A sender that was told "not taken" (it waited too long, or the program is ending) opens its
+  // documents itself.
+  if (Queued.From && (State().Closed || !Queued.From->Take())) {
+    Queued.From->Refuse();
+    return;
+  }
+  Invoke(Queued.Call, Queued.Arguments);
 }
 
 TIdeaweaveAppStub::TIdeaweaveAppStub() {
   TInstanceState& S = State();
   S.Stub = this;
+  // A new application takes calls.
+  ReopenHandOver();
   // Texts that came before the stub existed are received once the caller has set the callbacks.
   PostToMainLoop([] {
     TInstanceState& St = State();
     while (St.Stub && !St.Pending.empty()) {
-      std::string Text = std::move(St.Pending.front());
+      std::shared_ptr<TInstanceCall> Call = std::move(St.Pending.front());
       St.Pending.pop_front();
-      St.Stub->Receive(Text);
+      St.Stub->Receive(Call->Text(), Call);
     }
   });
 }
@@ -248,7 +283,7 @@ bool CheckPreviousInstance(const TInstanceFolders& Folders) {
               std::string Arguments;
               return ParseCallText(Text, Call, Arguments);
             },
-            [](std::string Text) { Deliver(std::move(Text)); });
+            [](std::shared_ptr<TInstanceCall> Call) { Deliver(std::move(Call)); });
       } catch (const EInstanceError& E) {
         // The lock is ours, so this is the first instance; later starts just cannot hand over.
         std::string Text = Format(
@@ -276,7 +311,24 @@ void ReleaseInstance() {
   TInstanceState& S = State();
   S.Server.reset();
   S.Lock.reset();
+  for (const std::shared_ptr<TInstanceCall>& Call : S.Pending) Call->Refuse();
   S.Pending.clear();
+  S.Closed = false;
+}
+
+void CloseHandOver() {
+  TInstanceState& S = State();
+  S.Closed = true;
+  if (S.Server) S.Server->SetClosed(true);
+  for (const std::shared_ptr<TInstanceCall>& Call : S.Pending) Call->Refuse();
+  S.Pending.clear();
+  if (S.Stub) S.Stub->RefuseQueuedCalls();
+}
+
+void ReopenHandOver() {
+  TInstanceState& S = State();
+  S.Closed = false;
+  if (S.Server) S.Server->SetClosed(false);
 }
 
 std::string WriteParamsFile(const std::string& DataFolder, const std::vector<std::string>& Paths) {

@@ -16,6 +16,8 @@
 
 namespace iw {
 
+class TInstanceCall;
+
 inline constexpr std::string_view InstancesName = "halvorntools.Ideaweave2.Instances";
 inline constexpr std::string_view AppRemoteName = "Ideaweave2_Application";
 inline constexpr std::string_view ParamsFilePrefix = "IdeaweaveParams";
@@ -83,7 +85,9 @@ class TDotNetMarshaller {
 };
 
 // The receiving side: takes the texts that reach the instance socket, queues the calls among them
-// and runs them one at a time, in arrival order, from the main loop.
+// and runs them one at a time, in arrival order, from the main loop. A call that came with the
+// sender waiting (From) is taken as it runs, so that the sender hears "taken" only then; one the
+// stub cannot run is refused.
 class TDotNetStub {
  public:
   TDotNetStub();
@@ -98,7 +102,10 @@ class TDotNetStub {
   // One text as it arrived; answers as ParseCallText, or 0 for a call that finds the queue full
   // (MaxQueuedCalls), which is dropped.
   int Receive(std::string_view Text);
+  int Receive(std::string_view Text, std::shared_ptr<TInstanceCall> From);
   std::size_t QueueCount() const noexcept { return FQueue.size(); }
+  // Refuses the calls that wait in the queue and empties it.
+  void RefuseQueuedCalls();
 
  protected:
   virtual void Invoke(int CallNumber, std::string_view ArgumentText);
@@ -108,7 +115,12 @@ class TDotNetStub {
   void PostProcessQueue();
   void ProcessQueue();
 
-  std::deque<std::pair<int, std::string>> FQueue;
+  struct TQueuedCall {
+    int Call;
+    std::string Arguments;
+    std::shared_ptr<TInstanceCall> From;
+  };
+  std::deque<TQueuedCall> FQueue;
   std::unique_ptr<TDotNetMarshaller> FMarshaller;
   std::shared_ptr<bool> FAlive;
 };
@@ -143,6 +155,11 @@ class EHandOverError : public Exception {
 bool CheckPreviousInstance(const TInstanceFolders& Folders);
 // For tests: releases this process's lock and stops listening.
 void ReleaseInstance();
+// The application is about to end: from now on later starts are told at once that their documents
+// were not taken (they open them themselves), and calls not yet run are refused. ReopenHandOver
+// takes calls again (a close that was called off); so does a new application stub.
+void CloseHandOver();
+void ReopenHandOver();
 
 // The later start's side: the listed files that exist and can be opened go into a new parameters
 // file in the data folder, whose name is sent to the running instance. Nothing is written or sent

@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <vector>
 
 #include "TestKit.h"
@@ -19,6 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Sends Text from another thread while this one turns the main loop, as the running program does.
+iw::TInstanceAnswer SendWhileTurning(const std::string& Path, std::string Text, std::chrono::milliseconds Timeout) {
+  auto Answer = std::async(std::launch::async, [&] { return iw::SendInstanceMessage(Path, Text, Timeout); });
+  while (Answer.wait_for(2ms) != std::future_status::ready) iw::ProcessPendingCalls();
+  return Answer.get();
+}
 
 TEST(InstanceFolder, IsPrivateToTheUser) {
   iwtest::TTempDir Runtime;
@@ -97,6 +106,67 @@ TEST(InstanceSocket, IdleConnectionsDoNotHoldUpTheNextSender) {
   EXPECT_EQ(Answer.Result, iw::TSendResult::srAnswered);
   EXPECT_EQ(Answer.Value, 5);
   for (int Fd : Idle) close(Fd);
+}
+
+// A text the server answers other than 0 is answered so only once the main thread has taken its
+// call. Refused, not taken within the server's wait, or still waiting when the server closes, it is
+// answered 0, and the main thread can no longer take it.
+TEST(InstanceSocket, ACallIsAnsweredAsTakenOnlyOnceTheMainThreadTookIt) {
+  enum class TMain { mTakes, mRefuses, mKeeps, mCloses };
+  const struct {
+    const char* Name;
+    TMain Main;
+    int Answer;
+  } Cases[] = {
+      {"taken", TMain::mTakes, 5},
+      {"refused", TMain::mRefuses, 0},
+      {"not taken in time", TMain::mKeeps, 0},
+      {"closed while it waits", TMain::mCloses, 0},
+  };
+  iwtest::TTempDir Folder;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::shared_ptr<iw::TInstanceCall> Kept;
+    std::optional<iw::TInstanceServer> Server;
+    Server.emplace(
+        Folder.File("socket"), [](std::string_view Text) { return static_cast<int>(Text.size()); },
+        [&](std::shared_ptr<iw::TInstanceCall> Call) {
+          EXPECT_EQ(Call->Text(), "hello");
+          Kept = Call;
+          if (C.Main == TMain::mTakes) EXPECT_TRUE(Call->Take());
+          if (C.Main == TMain::mRefuses) Call->Refuse();
+          if (C.Main == TMain::mCloses) Server->SetClosed(true);
+        },
+        C.Main == TMain::mKeeps ? 300ms : 30000ms);
+    const auto Start = std::chrono::steady_clock::now();
+    auto Answer = SendWhileTurning(Server->SocketPath(), "hello", 20000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - Start, 10s);
+    EXPECT_EQ(Answer.Result, iw::TSendResult::srAnswered);
+    EXPECT_EQ(Answer.Value, C.Answer);
+    ASSERT_TRUE(Kept);
+    EXPECT_EQ(Kept->Take(), C.Answer != 0) << "a call answered 0 is not carried out afterwards";
+  }
+}
+
+// A closed server answers 0 at once, without the main thread (whose loop may have ended), and posts
+// nothing; a text answered 0 promises nothing and does not wait for the main thread either.
+TEST(InstanceSocket, WhatPromisesNothingIsAnsweredAtOnce) {
+  iwtest::TTempDir Folder;
+  std::vector<std::shared_ptr<iw::TInstanceCall>> Posted;
+  iw::TInstanceServer Server(
+      Folder.File("socket"), [](std::string_view Text) { return Text == "ping" ? 0 : 1; },
+      [&](std::shared_ptr<iw::TInstanceCall> Call) { Posted.push_back(std::move(Call)); }, 30000ms);
+  const auto Start = std::chrono::steady_clock::now();
+  EXPECT_EQ(iw::SendInstanceMessage(Server.SocketPath(), "ping", 20000ms).Value, 0);
+  Server.SetClosed(true);
+  auto Answer = iw::SendInstanceMessage(Server.SocketPath(), "@01031:x", 20000ms);
+  EXPECT_EQ(Answer.Result, iw::TSendResult::srAnswered);
+  EXPECT_EQ(Answer.Value, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, 10s);
+  iw::ProcessPendingCalls();
+  ASSERT_EQ(Posted.size(), 1u) << "the text answered 0 still reaches the main thread, the closed one not";
+  EXPECT_EQ(Posted[0]->Text(), "ping");
+  EXPECT_FALSE(Posted[0]->Take());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "RunProgram.h"
@@ -141,6 +142,46 @@ TEST(AppStub, AFloodOfCallsWaitsInABoundedQueue) {
   EXPECT_EQ(Opened, static_cast<int>(iw::MaxQueuedCalls));
 }
 
+// A call whose sender waits is taken only as it runs; one the stub does not run is refused, so that
+// the sender opens its documents itself.
+TEST(AppStub, TakesAWaitingCallAsItRunsAndRefusesTheOnesItDoesNotRun) {
+  using TState = iw::TInstanceCall::TState;
+  const auto Call = [](std::string Text) { return std::make_shared<iw::TInstanceCall>(std::move(Text)); };
+  std::vector<std::string> Opened;
+  std::shared_ptr<iw::TInstanceCall> Left;
+  {
+    iw::TIdeaweaveAppStub Stub;
+    Stub.OnOpenDocuments = [&](const std::string& FileName) { Opened.push_back(FileName); };
+    auto Runs = Call("@01031:/d/IdeaweaveParams1.txt"), NoCall = Call(""), OtherCall = Call("@abcde:x");
+    auto GaveUp = Call("@01031:/d/IdeaweaveParams2.txt");
+    Stub.Receive(Runs->Text(), Runs);
+    Stub.Receive(NoCall->Text(), NoCall);
+    Stub.Receive(OtherCall->Text(), OtherCall);
+    Stub.Receive(GaveUp->Text(), GaveUp);
+    EXPECT_EQ(Runs->State(), TState::csOpen) << "taken as it runs, not as it is queued";
+    EXPECT_EQ(NoCall->State(), TState::csRefused);
+    EXPECT_EQ(OtherCall->State(), TState::csTaken) << "nothing to run: taken as it comes";
+    GaveUp->Refuse();  // its sender was answered 0 meanwhile
+    ASSERT_TRUE(PumpUntil([&] { return Stub.QueueCount() == 0; }));
+    EXPECT_EQ(Runs->State(), TState::csTaken);
+    EXPECT_EQ(Opened, std::vector<std::string>{"/d/IdeaweaveParams1.txt"}) << "a call refused first does not run";
+
+    // The program starts to close with calls in the queue; later ones are refused as they come.
+    auto Queued = Call("@01031:/d/IdeaweaveParams3.txt");
+    Stub.Receive(Queued->Text(), Queued);
+    iw::CloseHandOver();
+    EXPECT_EQ(Queued->State(), TState::csRefused);
+    EXPECT_EQ(Stub.QueueCount(), 0u);
+    iw::ReopenHandOver();
+    Left = Call("@01031:/d/IdeaweaveParams4.txt");
+    Stub.Receive(Left->Text(), Left);
+    // The application goes with a call still queued.
+  }
+  EXPECT_EQ(Left->State(), TState::csRefused);
+  iw::ProcessPendingCalls();
+  EXPECT_EQ(Opened.size(), 1u);
+}
+
 TEST(InstanceServer, TextsWaitingForTheMainLoopAreBounded) {
   iwtest::TTempDir Dir;
   int Received = 0;
@@ -170,10 +211,18 @@ class HandOver : public testing::Test {
     iw::ReleaseInstance();
   }
 
-  iwtest::TRunResult Child(std::vector<std::string> Files, int TimeoutMs = 5000) {
-    std::vector<std::string> Args{IW_HANDOVER_CHILD, Runtime.Path(), Data.Path() + "/", std::to_string(TimeoutMs)};
+  iwtest::TRunResult Child(std::vector<std::string> Files, int TimeoutMs = 5000, std::string RuntimeDir = "") {
+    std::vector<std::string> Args{IW_HANDOVER_CHILD, RuntimeDir.empty() ? Runtime.Path() : RuntimeDir,
+                                  Data.Path() + "/", std::to_string(TimeoutMs)};
     Args.insert(Args.end(), Files.begin(), Files.end());
     return iwtest::RunProgram(Args);
+  }
+
+  // A later start that runs while this process turns its main loop, as a running program does.
+  iwtest::TRunResult ChildWhilePumping(std::vector<std::string> Files, std::string RuntimeDir = "") {
+    auto Later = std::async(std::launch::async, [&] { return Child(Files, 5000, RuntimeDir); });
+    PumpUntil([&] { return Later.wait_for(0ms) == std::future_status::ready; }, 30000ms);
+    return Later.get();
   }
 
   iw::TInstanceFolders Folders() const { return {Runtime.Path(), Data.Path() + "/", 2000ms}; }
@@ -191,10 +240,12 @@ TEST_F(HandOver, ASecondStartHandsItsDocumentsToTheFirst) {
   iwtest::WriteFile(Docs.File("b.opml"), "x");
   iwtest::WriteFile(Docs.File("c.doc"), "x");
 
-  // The second start is answered while the first is still starting (no loop turn, no stub yet).
-  auto Later = Child({Docs.File("a map.iwdx"), Docs.File("missing.iwdx"), Docs.File("c.doc"), Docs.File("b.opml")});
+  // The second start comes while the first is still starting, before the application's stub
+  // exists: it is told that its documents are taken, and the application opens them once it runs.
+  auto Later =
+      ChildWhilePumping({Docs.File("a map.iwdx"), Docs.File("missing.iwdx"), Docs.File("c.doc"), Docs.File("b.opml")});
   ASSERT_EQ(Later.ExitCode, 0) << Later.Err;
-  auto Plain = Child({});
+  auto Plain = ChildWhilePumping({});
   ASSERT_EQ(Plain.ExitCode, 0) << Plain.Err;
 
   iw::TIdeaweaveAppStub Stub;
@@ -222,12 +273,11 @@ TEST_F(HandOver, ARuntimeFolderTooDeepForASocketAddressStillHandsOver) {
   EXPECT_TRUE(iw::TakePendingNotices().empty()) << "the hand-over works, so nothing to say";
 
   iwtest::WriteFile(Docs.File("a.iwdx"), "x");
-  auto Later = iwtest::RunProgram({IW_HANDOVER_CHILD, Deep.string(), Data.Path() + "/", "5000", Docs.File("a.iwdx")});
-  ASSERT_EQ(Later.ExitCode, 0) << Later.Err;
   iw::TIdeaweaveAppStub Stub;
   std::vector<std::string> Opened;
   Stub.OnOpenDocuments = [&](const std::string& FileName) { Opened = iw::TakeParamsFile(Data.Path() + "/", FileName); };
-  ASSERT_TRUE(PumpUntil([&] { return !Opened.empty(); }));
+  auto Later = ChildWhilePumping({Docs.File("a.iwdx")}, Deep.string());
+  ASSERT_EQ(Later.ExitCode, 0) << Later.Err;
   EXPECT_EQ(Opened, std::vector<std::string>{Docs.File("a.iwdx")});
 }
 
@@ -258,6 +308,41 @@ TEST_F(HandOver, AFirstInstanceThatNeverListensIsReported) {
   EXPECT_EQ(Later.ExitCode, 2);
   EXPECT_NE(Later.Err.find("Cannot find remote: Ideaweave2_Application"), std::string::npos) << Later.Err;
   EXPECT_TRUE(std::filesystem::is_empty(Data.Path()));
+}
+
+// The first instance's main thread does not take the call (its loop does not turn: it is busy, or
+// its loop has ended): the second start is not told that its documents were taken, and removes
+// its parameters file, to open them itself.
+TEST_F(HandOver, ACallTheFirstInstanceDoesNotTakeIsNotReportedAsTaken) {
+  ASSERT_FALSE(iw::CheckPreviousInstance(Folders()));
+  iw::TIdeaweaveAppStub Stub;
+  iwtest::WriteFile(Docs.File("a.iwdx"), "x");
+  auto Later = Child({Docs.File("a.iwdx")}, 1000);
+  EXPECT_EQ(Later.ExitCode, 2) << "told that the documents were taken";
+  EXPECT_TRUE(std::filesystem::is_empty(Data.Path()));
+}
+
+// Once the application has closed the hand-over, a later start is told at once that nothing was
+// taken, without a turn of the main loop; after a close that was called off, calls are taken again.
+TEST_F(HandOver, AClosedHandOverTurnsCallsDownAtOnce) {
+  ASSERT_FALSE(iw::CheckPreviousInstance(Folders()));
+  iw::TIdeaweaveAppStub Stub;
+  std::vector<std::string> Opened;
+  Stub.OnOpenDocuments = [&](const std::string& FileName) { Opened = iw::TakeParamsFile(Data.Path() + "/", FileName); };
+  iwtest::WriteFile(Docs.File("a.iwdx"), "x");
+  iw::CloseHandOver();
+  const auto Start = std::chrono::steady_clock::now();
+  auto Later = Child({Docs.File("a.iwdx")}, 20000);
+  EXPECT_EQ(Later.ExitCode, 2) << Later.Err;
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, 5s) << "answered at once";
+  EXPECT_TRUE(std::filesystem::is_empty(Data.Path()));
+  PumpUntil([] { return false; }, 100ms);
+  EXPECT_TRUE(Opened.empty());
+
+  iw::ReopenHandOver();
+  auto Again = ChildWhilePumping({Docs.File("a.iwdx")});
+  EXPECT_EQ(Again.ExitCode, 0) << Again.Err;
+  EXPECT_EQ(Opened, std::vector<std::string>{Docs.File("a.iwdx")});
 }
 
 TEST_F(HandOver, WhenTheFirstInstanceEndsTheNextStartTakesOver) {

@@ -379,6 +379,46 @@ TEST_F(SingleWindowApp, AnOpenThatCouldNotLeaveTheShownDocumentIsNotReportedAsDo
   EXPECT_TRUE(Done);
 }
 
+// A later start that comes while the one window closes (here: during its final save) is not told
+// that its document was taken, which the closing window would never show: it opens the document
+// itself.
+TEST_F(SingleWindowApp, ASecondStartDuringTheFinalSaveIsNotToldItsDocumentWasTaken) {
+  StoreSettings(true);
+  const std::string Other = Home.File("elsewhere/Other.iwdx");
+  fs::create_directories(Home.File("elsewhere"));
+  fs::copy_file(iwtest::FixturePath("maps/with-images.iwdx"), Other);
+  iwtest::TRunResult Later;
+  bool Asked = false;
+  EXPECT_EQ(RunProgram([&] {
+              auto* App = dynamic_cast<TSingleWindowApp*>(IdeaweaveApp());
+              ASSERT_NE(App, nullptr);
+              ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
+              TMindMapEditorForm& Form = App->MainForm()->EditorForm();
+              TMindMap& Map = Form.Editor().MindMap();
+              Map.GetCentralTheme(0)->SetText("unsaved", tfPlain);
+              Map.SetModified(true);
+              // The document's folder goes: the close's save fails and asks what to do.
+              const std::string Kept = Home.File("kept");
+              fs::rename(Maps, Kept);
+              Form.OnSaveFailure = [&, Kept](const std::string&) {
+                Asked = true;
+                Later = iwtest::RunProgram({IW_HANDOVER_CHILD, Home.File("run"), GetLocalAppDataDir(2), "5000", Other});
+                fs::rename(Kept, Maps);
+                return TCloseSaveChoice::csDiscard;
+              };
+              App->MainForm()->close();
+            }),
+            0);
+  ASSERT_TRUE(Asked);
+  EXPECT_EQ(Later.ExitCode, 2) << "the second start was told its document was taken";
+  EXPECT_NE(Later.Err.find("did not take the documents"), std::string::npos) << Later.Err;
+  for (const auto& Entry : fs::directory_iterator(GetLocalAppDataDir(2)))
+    EXPECT_FALSE(Entry.path().filename().string().starts_with("IdeaweaveParams")) << Entry.path();
+  TDictionary State;
+  ASSERT_TRUE(FormStateStore().GetStateDictionary(AppStateName, State));
+  EXPECT_EQ(State.GetValue(ActiveDiagramValue), Maps + "/Trip.iwdx");
+}
+
 // Answers the new document's name dialog as the user does, once: Name typed over the name proposed
 // (kept when Name is empty), then Return.
 sigc::connection AnswerNameDialog(const std::string& Name, bool& Answered) {

@@ -30,6 +30,7 @@
 #include "platform/QuitRequests.h"
 #include "platform/SysUtils.h"
 #include "shell/FeedbackRouters.h"
+#include "shell/PrevInst.h"
 #include "shell/SettingsConverters.h"
 #include "shell/gui/IW2EditorWnds.h"
 #include "shell/gui/IW2SearchForms.h"
@@ -252,7 +253,10 @@ void TMultiWindowApp::WindowClosed(TIW2EditorWindow& Window) {
 }
 
 void TMultiWindowApp::EndIfNoWindows() {
-  if (FWindows.Empty() && FQuit) FQuit();
+  if (!FWindows.Empty() || !FQuit) return;
+  // Later starts that come from now on open their documents themselves.
+  CloseHandOver();
+  FQuit();
 }
 
 void TMultiWindowApp::AutoSaveDocuments() {

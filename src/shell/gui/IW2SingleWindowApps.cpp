@@ -21,6 +21,7 @@
 #include "platform/QuitRequests.h"
 #include "platform/SysUtils.h"
 #include "shell/EditorWindowList.h"
+#include "shell/PrevInst.h"
 #include "shell/gui/IW2Apps.h"
 #include "shell/gui/IW2MainForms.h"
 #include "shell/gui/IW2SearchForms.h"
@@ -156,7 +157,18 @@ void TSingleWindowApp::SaveModifiedDocuments() {
 }
 
 void TSingleWindowApp::CloseAllDocuments() {
-  if (!FMainForm || !FMainForm->CloseQuery()) return;
+  // Asked again from inside the close's own save or question: the close that runs decides.
+  if (!FMainForm || FClosing) return;
+  // A document of a later start that came during the final save would open in the window that
+  // closes: from the start of the close, later starts open their documents themselves.
+  CloseHandOver();
+  FClosing = true;
+  const bool Closed = FMainForm->CloseQuery();
+  FClosing = false;
+  if (!Closed) {
+    ReopenHandOver();
+    return;
+  }
   FMainForm->hide();
   if (FQuit) FQuit();
 }
@@ -231,6 +243,13 @@ bool TSingleWindowApp::Run(TV1Conversion, const std::vector<std::string>& StartD
   FMainForm->OnClosed = [this](TIdeaweave2MainForm&) {
     if (FQuit) FQuit();
   };
+  // The window's close button closes as the quit command does, before the window's own handler.
+  FMainForm->signal_delete_event().connect(
+      [this](GdkEventAny*) {
+        CloseAllDocuments();
+        return true;
+      },
+      false);
   // A map the last run could not save is shown in place of the start document.
   if (!OfferRecoveredMaps() && !QuitSignalled() && !OpenDocuments(StartDocuments)) ReopenLastDocument();
   PostStarted();

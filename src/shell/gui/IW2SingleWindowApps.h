@@ -94,6 +94,7 @@ class TSingleWindowApp : public TIdeaweaveApp {
   std::unique_ptr<TIW2SearchForm> FFavoritesWindow;
   std::unique_ptr<TIW2SearchForm> FDirectorySearchWindow;
   std::function<void()> FQuit;
+  bool FClosing = false;  // in CloseAllDocuments
   TPostTarget FPosts;
 };
 
