@@ -102,6 +102,16 @@ class SingleWindowApp : public testing::Test {
     return App.MainForm() && App.MainForm()->get_mapped() && App.MainForm()->EditorForm().Editor().MindMap().IsLoaded();
   }
 
+  // Changes the central theme of the document the window shows and moves the document's folder
+  // away, so that the change cannot be written; answers where the folder went.
+  std::string ChangeTheShownDocumentAndMoveItsFolder(TMindMap& Map) {
+    Map.GetCentralTheme(0)->SetText("unsaved", tfPlain);
+    Map.SetModified(true);
+    const std::string Kept = Home.File("kept");
+    fs::rename(Maps, Kept);
+    return Kept;
+  }
+
   // Starts the program on Trip.iwdx and runs Scenario once its application object runs; a
   // scenario that does not end the program is ended by the rescue. Answers the exit code.
   int RunProgram(const std::function<void()>& Scenario) {
@@ -357,11 +367,7 @@ TEST_F(SingleWindowApp, AnOpenThatCouldNotLeaveTheShownDocumentIsNotReportedAsDo
             [&] { return App->MainForm() && App->MainForm()->EditorForm().Editor().MindMap().IsLoaded(); }, 20000));
         TMindMapEditorForm& Form = App->MainForm()->EditorForm();
         TMindMap& Map = Form.Editor().MindMap();
-        Map.GetCentralTheme(0)->SetText("unsaved", tfPlain);
-        Map.SetModified(true);
-        // The document's folder goes: its changes cannot be written.
-        const std::string Kept = Home.File("kept");
-        fs::rename(Maps, Kept);
+        const std::string Kept = ChangeTheShownDocumentAndMoveItsFolder(Map);
         std::vector<std::string> Errors;
         SetExceptionHandler([&Errors](std::exception_ptr E) { Errors.push_back(ExceptionMessage(E)); });
         EXPECT_FALSE(App->OpenDocuments({Other}));
@@ -395,11 +401,8 @@ TEST_F(SingleWindowApp, ASecondStartDuringTheFinalSaveIsNotToldItsDocumentWasTak
               ASSERT_TRUE(iwtest::PumpUntil([&] { return ShowsItsDocument(*App); }, 20000));
               TMindMapEditorForm& Form = App->MainForm()->EditorForm();
               TMindMap& Map = Form.Editor().MindMap();
-              Map.GetCentralTheme(0)->SetText("unsaved", tfPlain);
-              Map.SetModified(true);
-              // The document's folder goes: the close's save fails and asks what to do.
-              const std::string Kept = Home.File("kept");
-              fs::rename(Maps, Kept);
+              // The close's save fails and asks what to do.
+              const std::string Kept = ChangeTheShownDocumentAndMoveItsFolder(Map);
               Form.OnSaveFailure = [&, Kept](const std::string&) {
                 Asked = true;
                 Later = iwtest::RunProgram({IW_HANDOVER_CHILD, Home.File("run"), GetLocalAppDataDir(2), "5000", Other});
