@@ -404,6 +404,8 @@ std::string TIThoughtsImporter::Convert(const std::string& FileName) {
   Target.replace_extension(".iwdx");
   const std::string NewFileName = MakeUniqueFileName(Target.string());
   WriteImportedDocument(Map, Images, Work.GetPath(), NewFileName);
+  // The new document holds the texts as cut, and opens without a word of it.
+  ShowTopicTextCutNoticeOf(Map);
   return NewFileName;
 }
 

@@ -34,7 +34,6 @@
 #include "platform/Actions.h"
 #include "platform/FileIdentity.h"
 #include "platform/Files.h"
-#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/ProgramHooks.h"
 #include "platform/QuitRequests.h"
@@ -369,11 +368,8 @@ std::string ImportOutlineDocument(const std::string& Source, TMindMapFormatKind 
   std::string NewPath = MakeUniqueFileName(Target);
   SaveUtf8File(NewPath, Map.SaveToText(TMindMapFormatKind::mfkNative));
   // The new document holds the texts as cut, and opens without a word of it: the user hears of
-  // the cut now, in the window that shows notices, or once the windows of the start are there.
-  if (FeedbackCenter().Delegate)
-    ShowTopicTextCutNoticeOf(Map);
-  else if (Map.GetDocumentInfo().ContentCut)
-    PostToMainLoop([] { ShowTopicTextCutNotice(); });
+  // the cut now.
+  ShowTopicTextCutNoticeOf(Map);
   return NewPath;
 }
 

@@ -190,6 +190,27 @@ TEST_F(IThoughtsImport, TopicsNotesIconsLinksPicturesAndCrossLinksBecomeADocumen
   EXPECT_EQ(Driven.Pictures, R.Pictures);
 }
 
+// The converted document holds a text longer than a topic takes as cut, and opens without a word
+// of it: the conversion tells the user once.
+TEST_F(IThoughtsImport, ATextCutToTheLimitIsToldOnce) {
+  const std::string Long(iw::MaxTopicTextBytes + 10, 'x');
+  for (const bool Cut : {true, false}) {
+    SCOPED_TRACE(Cut ? "long texts" : "short texts");
+    const std::string Text = Cut ? Long : "short";
+    WriteZip(Dir.File("long.itmz"), {{"mapdata.xml",
+                                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><iThoughts version=\"5.0\"><topics>"
+                                      "<topic text=\"" +
+                                          Text + "\"><topic text=\"" + Text +
+                                          "\"/></topic>"
+                                          "</topics></iThoughts>"}});
+    iwtest::TNoticeRecorder Notices;
+    const std::string Doc = iw::ConvertIThoughtsFile(Dir.File("long.itmz"));
+    ASSERT_EQ(Notices.Items.size(), Cut ? 1u : 0u);
+    if (Cut) EXPECT_EQ(Notices.Items[0].Title, "Text shortened");
+    EXPECT_EQ(iwtest::Dump(*ReadDocument(Doc).Map).size(), Cut ? 2 * iw::MaxTopicTextBytes + 3 : 13u);
+  }
+}
+
 TEST_F(IThoughtsImport, BrokenArchivesAreRefusedAndBrokenMapsGiveAnEmptyDocument) {
   WriteZip(Dir.File("old.itmz"), {{"map.xml", "<x/>"}});
   try {

@@ -12,6 +12,7 @@
 #include "foundation/Localization.h"
 #include "model/document/IWMindMapsContained.h"
 #include "model/document/IWMindMapsNodes.h"
+#include "platform/MainLoop.h"
 #include "platform/Notices.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
@@ -101,7 +102,13 @@ void NoteTopicTextCut(TMindMap* Map) {
 }
 
 void ShowTopicTextCutNoticeOf(const TMindMap& Map) {
-  if (Map.GetDocumentInfo().ContentCut) NoteTopicTextCut(nullptr);
+  if (!Map.GetDocumentInfo().ContentCut) return;
+  // An import at start-up comes before the window that shows notices: the notice waits for the
+  // main loop, which runs once the windows of the start are there.
+  if (FeedbackCenter().Delegate)
+    NoteTopicTextCut(nullptr);
+  else
+    PostToMainLoop([] { ShowTopicTextCutNotice(); });
 }
 
 TTopicTextCutNoticeOnce::TTopicTextCutNoticeOnce() noexcept : FExceptions(std::uncaught_exceptions()) {

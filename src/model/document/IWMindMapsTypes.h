@@ -153,8 +153,9 @@ void ShowTopicTextCutNotice();
 void NoteTopicTextCut(TMindMap* Map);
 // After Map was read from an outline that does not open as it was read (an import written as a new
 // document, a paste, a map made from the clipboard): its read kept the cut from the user
-// (NoteTopicTextCut), so the user is told now, as NoteTopicTextCut outside a read tells; nothing
-// when no text was cut.
+// (NoteTopicTextCut), so the user is told now, as NoteTopicTextCut outside a read tells, or on a
+// later turn of the main loop when no window shows notices yet (an import at start-up); nothing when
+// no text was cut.
 void ShowTopicTextCutNoticeOf(const TMindMap& Map);
 // While one lives on a thread, the texts its work cuts outside a document's read are told once, when
 // the outermost goes: a paste that sets many texts shows one notice. Nothing is told when it goes
