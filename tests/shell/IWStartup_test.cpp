@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "TestKit.h"
+#include "TrashKit.h"
 #include "editor/EditorOptions.h"
 #include "editor/SnapEngines.h"
 #include "editor/SpellCheckers.h"
@@ -434,22 +435,27 @@ TEST_F(Startup, SettingsOfARunAreWrittenOnlyWhenTheRunSaysSo) {
   }
 }
 
+// The save drops a preset of the file, whose old version goes to the trash: in a process of its
+// own, whose trash is in this test's home (GLib settles where the trash is once per process).
 TEST_F(Startup, StylePresetsAreReadFromTheSettingsFolderAndWrittenBackAtTheEnd) {
-  const std::string Settings = Home.File("data/HalvornTools/Ideaweave/2.0/Settings/");
-  fs::create_directories(Settings);
-  iwtest::WriteFile(Settings + iw::RelationStylePresetsFile, "<node-presets><preset title=\"Mine\"/></node-presets>");
-  Hooks.CreateApp = [](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
-    EXPECT_EQ(iw::RelationStylePresets().GetCount(), 1);
-    EXPECT_EQ(iw::RelationStylePresets().GetPreset(0).Title, "Mine");
-    iw::RelationStylePresets().GetPreset(0).Title = "Changed";
-    return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
-  };
-  {
-    iw::TProgramStartup Program(Hooks);
-    EXPECT_EQ(Program.Run({}), 0) << ErrorText;
-  }
-  EXPECT_NE(iwtest::ReadFile(Settings + iw::RelationStylePresetsFile).find("title=\"Changed\""), std::string::npos);
-  EXPECT_TRUE(fs::exists(Settings + iw::NodeGroupStylePresetsFile));
+  iwtest::RunInProcessOfItsOwn([&] {
+    const std::string Settings = Home.File("data/HalvornTools/Ideaweave/2.0/Settings/");
+    fs::create_directories(Settings);
+    iwtest::WriteFile(Settings + iw::RelationStylePresetsFile, "<node-presets><preset title=\"Mine\"/></node-presets>");
+    Hooks.CreateApp = [](iw::TAppForm) -> std::unique_ptr<iw::TIdeaweaveApp> {
+      EXPECT_EQ(iw::RelationStylePresets().GetCount(), 1);
+      EXPECT_EQ(iw::RelationStylePresets().GetPreset(0).Title, "Mine");
+      iw::RelationStylePresets().GetPreset(0).Title = "Changed";
+      return std::make_unique<TQuietApp>(iw::TAppForm::afMultiWindow, iw::ProgramAppEnvironment());
+    };
+    {
+      iw::TProgramStartup Program(Hooks);
+      EXPECT_EQ(Program.Run({}), 0) << ErrorText;
+    }
+    EXPECT_NE(iwtest::ReadFile(Settings + iw::RelationStylePresetsFile).find("title=\"Changed\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(Settings + iw::NodeGroupStylePresetsFile));
+    EXPECT_FALSE(iwtest::FindInTrash(Settings + iw::RelationStylePresetsFile).empty());
+  });
 }
 
 TEST_F(Startup, TheWebSiteExportOptionsAreKeptUnderTheirKeyBetweenRuns) {
