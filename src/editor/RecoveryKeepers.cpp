@@ -1,8 +1,6 @@
 // The recovery file of an editor control's document.
 #include "editor/RecoveryKeepers.h"
 
-#include <vector>
-
 #include "editor/StorageMindMapEditors.h"
 #include "foundation/Timers.h"
 #include "model/document/IWMindMaps.h"
@@ -10,19 +8,8 @@
 
 namespace iw {
 
-namespace {
-
-// The keepers alive, in the order they were made.
-std::vector<const TRecoveryKeeper*>& LiveKeepers() {
-  static std::vector<const TRecoveryKeeper*> Keepers;
-  return Keepers;
-}
-
-}  // namespace
-
 TRecoveryKeeper::TRecoveryKeeper(TStorageMindMapEditor& Editor, TRecoveryStore& Store, int DelayMs)
     : FEditor(Editor), FStore(Store), FTimer(std::make_unique<TOneShotTimer>()) {
-  LiveKeepers().push_back(this);
   FTimer->SetInterval(DelayMs);
   FTimer->OnTimer = [this](TTimerPoolComponent&) { WriteNow(); };
   // A recovered map's file is there from the run that made it: the save that follows, even before
@@ -34,7 +21,6 @@ TRecoveryKeeper::TRecoveryKeeper(TStorageMindMapEditor& Editor, TRecoveryStore& 
 }
 
 TRecoveryKeeper::~TRecoveryKeeper() {
-  std::erase(LiveKeepers(), this);
   FEditor.OnRecoveredMapLoaded = nullptr;
   FEditor.OnChangesDiscarded = nullptr;
 }
@@ -97,13 +83,6 @@ void TRecoveryKeeper::DocumentLeaving() {
   FPath.clear();
   FRevision = 0;
   FFileMayExist = false;
-}
-
-std::vector<TStorageMindMapEditor*> KeptEditors(const TRecoveryStore& Store) {
-  std::vector<TStorageMindMapEditor*> Editors;
-  for (const TRecoveryKeeper* Keeper : LiveKeepers())
-    if (&Keeper->FStore == &Store) Editors.push_back(&Keeper->FEditor);
-  return Editors;
 }
 
 void TRecoveryKeeper::ChangesDiscarded() {

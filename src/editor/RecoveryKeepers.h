@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace iw {
 
@@ -43,7 +42,6 @@ class TRecoveryKeeper {
   bool WritePending() const noexcept;
 
  private:
-  friend std::vector<TStorageMindMapEditor*> KeptEditors(const TRecoveryStore& Store);
   // The path whose recovery file this keeper looks after; "" when the document is not one to keep.
   std::string KeptPath() const;
   void RemoveFile();
@@ -58,10 +56,5 @@ class TRecoveryKeeper {
   // takes only such a file, never one an earlier run left that the user has not dealt with.
   bool FFileMayExist = false;
 };
-
-// The editor controls whose documents keepers of Store look after (each window of the forms has
-// one), in the order the keepers were made: who asks whether a document is shown with changes not
-// saved yet finds them here. Main thread only.
-std::vector<TStorageMindMapEditor*> KeptEditors(const TRecoveryStore& Store);
 
 }  // namespace iw

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "editor/EditorOptions.h"
-#include "editor/RecoveryKeepers.h"
+#include "editor/IWMindMapViewer.h"
 #include "editor/StorageMindMapEditors.h"
 #include "exchange/NonNativeFilers.h"
 #include "foundation/ClassEx.h"
@@ -229,12 +229,13 @@ bool WrittenAfter(const std::string& Path, int64_t At) {
   return Written.time_since_epoch().count() > At;
 }
 
-// The editor control of Store's keepers that shows the document Path with changes not saved yet;
-// nullptr when none does. A window that shows it through another path to the file counts too.
-TStorageMindMapEditor* EditorWithUnsavedChanges(const TRecoveryStore& Store, const std::string& Path) {
+// The editor control that shows the document Path with changes not saved yet; nullptr when none
+// does. A window that shows it through another path to the file counts too.
+TStorageMindMapEditor* EditorWithUnsavedChanges(const std::string& Path) {
   const std::string Wanted = NormalDocumentPath(Path);
-  for (TStorageMindMapEditor* Editor : KeptEditors(Store)) {
-    const TMindMapStorage* Storage = Editor->DocumentStorage();
+  for (TMindMapViewer* Viewer : EditorInstances()) {
+    auto* Editor = dynamic_cast<TStorageMindMapEditor*>(Viewer);
+    const TMindMapStorage* Storage = Editor ? Editor->DocumentStorage() : nullptr;
     if (!Storage || (!Editor->MindMap().IsModified() && !Editor->MindMap().HoldsUnstoredEdits())) continue;
     const std::string& Shown = Storage->GetPath();
     if (NormalDocumentPath(Shown) == Wanted || IsSameFile(Shown, Wanted)) return Editor;
@@ -300,7 +301,7 @@ bool TIdeaweaveApp::SaveRecoveredMapAs(const TRecoveryEntry& Entry, const std::s
     const TRecoveredMap Map = ReadRecoveredMap(Entry);
     // A window that shows Target with changes not saved yet keeps them, and their recovery file:
     // nothing is written before the user chose another name.
-    if (FRecovery && EditorWithUnsavedChanges(*FRecovery, Target))
+    if (EditorWithUnsavedChanges(Target))
       throw EFileError(Format(Translate("recovery_target_modified",
                                         "The recovered map was not saved as %s: that document is open with changes "
                                         "that are not saved yet, which it would replace. Choose another name."),

@@ -149,7 +149,7 @@ std::string_view CutToTopicTextLimit(std::string_view Text) noexcept;
 void ShowTopicTextCutNotice();
 // A text of Map was cut to the limit: while Map reads a document, the document is marked
 // (TDocumentInfo::ContentCut) for its owner to tell the user once it is shown; otherwise
-// ShowTopicTextCutNotice.
+// ShowTopicTextCutNotice, once for all the work a TTopicTextCutNoticeOnce holds.
 void NoteTopicTextCut(TMindMap* Map);
 // After Map was read from an outline that does not open as it was read (an import written as a new
 // document, a paste, a map made from the clipboard): its read kept the cut from the user
